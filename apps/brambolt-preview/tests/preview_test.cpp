@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "colour.hpp"
-#include "output.hpp"
 #include "render.hpp"
-#include "support/brambolt.hpp"
-#include "support/process.hpp"
-#include "support/temp_dir.hpp"
-#include "support/world.hpp"
+#include "torvanel/bake/placement_line.hpp"
+#include "torvanel/test_support/brambolt.hpp"
+#include "torvanel/test_support/process.hpp"
+#include "torvanel/test_support/temp_dir.hpp"
+#include "torvanel/test_support/world.hpp"
 #include "view.hpp"
 
 namespace torvanel::preview {
@@ -92,7 +92,7 @@ TEST_F(Preview, DrawsExactlyWhatTheBakePlaces) {
     SCOPED_TRACE(brambolt::bake_mode_name(mode));
     const LandblockView v = view(kLb, mode);
     std::string lines;
-    for (const PlacedObject& o : v.objects) tools::append_placement_line(lines, o.placement);
+    for (const PlacedObject& o : v.objects) bake::append_placement_line(lines, o.placement);
     EXPECT_EQ(lines, baked_file(kLb, mode));
     ASSERT_GT(v.objects.size(), 10u);
     ASSERT_EQ(v.buildings.size(), 1u);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "files.hpp"
-#include "preflight.hpp"
-#include "support/bake_fixture.hpp"
-#include "support/brambolt.hpp"
+#include "torvanel/bake/sha256.hpp"
+#include "torvanel/test_support/bake_fixture.hpp"
+#include "torvanel/test_support/brambolt.hpp"
 
 namespace torvanel::verify {
 namespace {
@@ -78,7 +78,7 @@ class VerifyBake : public test_support::BakeFixture {
   // that only the edited lines are wrong.
   void replace(const std::string& name, const std::string& contents, bool refresh) const {
     write(out(name), contents);
-    if (refresh) write(out(name + ".sha256"), *tools::sha256_file(out(name)) + "\n");
+    if (refresh) write(out(name + ".sha256"), *bake::sha256_file(out(name)) + "\n");
   }
 
   // Line `n` (1-based) of a placement file, without its line feed.

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/process.hpp"
-#include "support/temp_dir.hpp"
+#include "torvanel/test_support/process.hpp"
+#include "torvanel/test_support/temp_dir.hpp"
 
 namespace torvanel::tools {
 namespace {
