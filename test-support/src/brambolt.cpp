@@ -31,15 +31,7 @@ ProcessSpec brambolt_spec(std::vector<std::string> args) {
   return spec;
 }
 
-ProcessResult run_brambolt(const ProcessSpec& spec) {
-  auto result = run_process(spec);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  EXPECT_FALSE(result->timed_out);
-  return *result;
-}
+ProcessResult run_brambolt(const ProcessSpec& spec) { return run_checked(spec); }
 
 ProcessResult run_brambolt(std::vector<std::string> args) {
   return run_brambolt(brambolt_spec(std::move(args)));

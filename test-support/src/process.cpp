@@ -1,6 +1,7 @@
 #include "torvanel/test_support/process.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -173,6 +174,23 @@ std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
     result.term_signal = WTERMSIG(wait_status);
   }
   return result;
+}
+
+ProcessResult run_checked(const ProcessSpec& spec) {
+  auto result = run_process(spec);
+  if (!result) {
+    ADD_FAILURE() << result.error();
+    return {};
+  }
+  EXPECT_FALSE(result->timed_out) << spec.program;
+  return *result;
+}
+
+ProcessResult run_program(const std::filesystem::path& program, std::vector<std::string> args) {
+  ProcessSpec spec;
+  spec.program = program;
+  spec.args = std::move(args);
+  return run_checked(spec);
 }
 
 }  // namespace torvanel::test_support

@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 using test_support::ProcessResult;
 using test_support::TempDir;
 
-// Runs brambolt-synth with `args`.
-ProcessResult run_synth(std::vector<std::string> args) {
-  test_support::ProcessSpec spec;
-  spec.program = SYNTH_EXE;
-  spec.args = std::move(args);
-  auto result = test_support::run_process(spec);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  EXPECT_FALSE(result->timed_out);
-  return *result;
-}
-
 struct Summary {
   int baked = -1, min = -1, p50 = -1, max = -1, total = -1, nonzero = -1;
 };
@@ -58,7 +44,8 @@ TEST_P(SyntheticBake, PlacesScenery) {
   const std::string world = (tmp.path() / "world").string();
   const std::string bake = (tmp.path() / "bake").string();
   const std::string area = "0xA9B4..0xABB6";
-  const ProcessResult synth = run_synth({"--seed", "3", "--landblocks", area, "--out", world});
+  const ProcessResult synth =
+      test_support::run_program(SYNTH_EXE, {"--seed", "3", "--landblocks", area, "--out", world});
   ASSERT_EQ(synth.exit_status, 0) << synth.err;
   EXPECT_EQ(synth.err, "");  // no progress display unless standard error is a terminal
   EXPECT_NE(synth.out.find("9 landblocks"), std::string::npos) << synth.out;

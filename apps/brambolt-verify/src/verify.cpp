@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using bake::kPlacementSuffix;
 using bake::kSidecarSuffix;
 using common::path_text;
+
 // A manifest is about 330 bytes; a larger file than this is not one.
 constexpr size_t kManifestLimit = 64 * 1024;
 constexpr size_t kSidecarSize = 65;

@@ -44,15 +44,7 @@ bool has_problem(const VerifyReport& report, const std::string& file, uint64_t l
 }
 
 ProcessResult run_verify(std::vector<std::string> args) {
-  test_support::ProcessSpec spec;
-  spec.program = BRAMBOLT_VERIFY_EXE;
-  spec.args = std::move(args);
-  auto result = test_support::run_process(spec);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  return *result;
+  return test_support::run_program(BRAMBOLT_VERIFY_EXE, std::move(args));
 }
 
 class VerifyBake : public test_support::BakeFixture {

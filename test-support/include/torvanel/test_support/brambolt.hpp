@@ -14,8 +14,7 @@ namespace torvanel::test_support {
 // is removed from the environment. Adjust the ProcessSpec, then run_brambolt it.
 ProcessSpec brambolt_spec(std::vector<std::string> args);
 
-// Runs the ProcessSpec and reports a child that could not start or timed out as a
-// test failure.
+// run_checked of the ProcessSpec.
 ProcessResult run_brambolt(const ProcessSpec& spec);
 ProcessResult run_brambolt(std::vector<std::string> args);
 

@@ -44,4 +44,12 @@ struct ProcessResult {
 // be started (the text says why).
 std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec);
 
+// Runs the child as run_process does, for a test: a child that could not be
+// started or timed out is reported as a test failure (the result is then
+// empty or partial).
+ProcessResult run_checked(const ProcessSpec& spec);
+
+// run_checked of `program` with `args`, in the parent's environment.
+ProcessResult run_program(const std::filesystem::path& program, std::vector<std::string> args);
+
 }  // namespace torvanel::test_support
