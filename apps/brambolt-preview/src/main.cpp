@@ -11,43 +11,23 @@
 #include <iostream>
 #include <string>
 
-#include "error.hpp"
-#include "file_io.hpp"
-#include "landblock_spec.hpp"
 #include "render.hpp"
+#include "torvanel/bake/error.hpp"
+#include "torvanel/bake/landblock_spec.hpp"
+#include "torvanel/bake/mode_option.hpp"
+#include "torvanel/bake/text_file.hpp"
+#include "torvanel/bake/version.hpp"
 #include "view.hpp"
 
 namespace {
 
-using torvanel::tools::Error;
-using torvanel::tools::ToolResult;
+using torvanel::bake::Error;
 
 constexpr int kUsageError = 2;
 
 int fail(const Error& error, int status) {
   std::cerr << error.report() << std::flush;
   return status;
-}
-
-ToolResult<uint16_t> parse_landblock(const std::string& text) {
-  auto id = torvanel::tools::parse_hex_u32(text);
-  if (!id) return std::unexpected(id.error());
-  if (*id > 0xFFFF) {
-    return std::unexpected(
-        Error::msg("out of range integral type conversion attempted")
-            .context(fmt::format("landblock id `{}` is wider than 16 bits", text)));
-  }
-  return static_cast<uint16_t>(*id);
-}
-
-ToolResult<void> write_svg(const std::filesystem::path& path, const std::string& svg) {
-  auto fd = torvanel::tools::open_for_output(path);
-  auto written = fd ? torvanel::tools::write_all(fd->get(), svg) : std::unexpected(fd.error());
-  if (!written) {
-    return std::unexpected(
-        Error(written.error()).context(fmt::format("write {}", torvanel::tools::path_text(path))));
-  }
-  return {};
 }
 
 }  // namespace
@@ -57,7 +37,8 @@ int main(int argc, char** argv) {
   CLI::App app("Bake one landblock in memory and draw its scenery as an SVG picture",
                "brambolt-preview");
   try {
-    app.set_version_flag("-V,--version", "brambolt-preview 0.1.0");
+    app.set_version_flag("-V,--version",
+                         fmt::format("brambolt-preview {}", torvanel::bake::kVersion));
     app.add_option("--dat-dir", dat_dir, "Directory containing the three retail base DATs")
         ->type_name("PATH")
         ->required();
@@ -78,18 +59,18 @@ int main(int argc, char** argv) {
     return app.exit(e, std::cout, std::cerr) == 0 ? 0 : kUsageError;
   }
 
-  auto region = torvanel::tools::parse_hex_u32(region_did);
+  auto region = torvanel::bake::parse_hex_u32(region_did);
   if (!region) return fail(region.error(), kUsageError);
-  auto lb = parse_landblock(landblock);
+  auto lb = torvanel::bake::parse_landblock_id(landblock);
   if (!lb) return fail(lb.error(), kUsageError);
-  auto bake_mode = torvanel::brambolt::parse_bake_mode(mode);
-  if (!bake_mode)
-    return fail(Error::msg(fmt::format("--mode parse error: {}", bake_mode.error())), kUsageError);
+  auto bake_mode = torvanel::bake::parse_mode(mode);
+  if (!bake_mode) return fail(bake_mode.error(), kUsageError);
 
   auto view = torvanel::preview::bake_view(dat_dir, *region, *lb, *bake_mode);
   if (!view) return fail(view.error(), 1);
   if (view->buildings_warning) std::cerr << "warning: " << *view->buildings_warning << "\n";
-  if (auto written = write_svg(svg_path, torvanel::preview::render_svg(*view)); !written) {
+  const std::string svg = torvanel::preview::render_svg(*view);
+  if (auto written = torvanel::bake::write_text_file(svg_path, svg); !written) {
     return fail(written.error(), 1);
   }
   return 0;

@@ -5,34 +5,34 @@
 #include <cmath>
 #include <utility>
 
-#include "caches.hpp"
-#include "records.hpp"
-#include "torvanel/common/try.hpp"
+#include "torvanel/bake/archive_set.hpp"
+#include "torvanel/bake/caches.hpp"
+#include "torvanel/bake/records.hpp"
 #include "torvanel/dat/database.hpp"
 
 namespace torvanel::preview {
 namespace {
 
 namespace fs = std::filesystem;
-using tools::Error;
-using tools::ToolResult;
+using bake::Error;
+using bake::Result;
 
-ToolResult<dat::CellLandblock> require_terrain(const dat::DatDatabase& cell, uint16_t lb) {
-  TV_TRY(std::optional<dat::CellLandblock> terrain, tools::load_terrain(cell, lb));
+Result<dat::CellLandblock> require_terrain(const dat::DatDatabase& cell, uint16_t lb) {
+  TV_TRY(std::optional<dat::CellLandblock> terrain, bake::load_terrain(cell, lb));
   if (!terrain) {
     return std::unexpected(Error::msg(fmt::format(
-        "LB 0x{:04X}: CellLandblock 0x{:08X} not in cell.dat", lb, tools::terrain_record_id(lb))));
+        "LB 0x{:04X}: CellLandblock 0x{:08X} not in cell.dat", lb, bake::terrain_record_id(lb))));
   }
   return std::move(*terrain);
 }
 
 }  // namespace
 
-ToolResult<LandblockView> bake_view(const fs::path& dat_dir, uint32_t region_did, uint16_t lb,
-                                    brambolt::BakeMode mode) {
-  TV_TRY(dat::DatDatabase portal, tools::open_archive(dat_dir / "client_portal.dat"));
-  TV_TRY(dat::DatDatabase cell, tools::open_archive(dat_dir / "client_cell_1.dat"));
-  TV_TRY(dat::Region region, tools::load_region(portal, region_did));
+Result<LandblockView> bake_view(const fs::path& dat_dir, uint32_t region_did, uint16_t lb,
+                                brambolt::BakeMode mode) {
+  TV_TRY(dat::DatDatabase portal, bake::open_archive(dat_dir / bake::kPortalFile));
+  TV_TRY(dat::DatDatabase cell, bake::open_archive(dat_dir / bake::kCellFile));
+  TV_TRY(dat::Region region, bake::load_region(portal, region_did));
   TV_TRY(dat::CellLandblock terrain, require_terrain(cell, lb));
 
   LandblockView view;
@@ -40,10 +40,10 @@ ToolResult<LandblockView> bake_view(const fs::path& dat_dir, uint32_t region_did
   view.mode = mode;
   view.heights = brambolt::vertex_heights(region, terrain);
   view.terrain = terrain.terrain;
-  tools::SceneCache scenes;
-  tools::MeshCache meshes;
-  view.buildings = tools::landblock_buildings(cell, portal, meshes, lb, view.buildings_warning);
-  const std::vector<brambolt::Placement> placements = tools::bake_landblock(
+  bake::SceneCache scenes;
+  bake::MeshCache meshes;
+  view.buildings = bake::landblock_buildings(cell, portal, meshes, lb, view.buildings_warning);
+  const std::vector<brambolt::Placement> placements = bake::bake_landblock(
       region, terrain, uint32_t{lb} << 16, scenes, meshes, portal, view.buildings, mode);
 
   view.objects.reserve(placements.size());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "error.hpp"
 #include "terrain.hpp"
+#include "torvanel/bake/error.hpp"
 #include "torvanel/brambolt/bake.hpp"
 #include "torvanel/brambolt/bake_mode.hpp"
 #include "torvanel/brambolt/footprint.hpp"
@@ -40,8 +40,7 @@ struct LandblockView {
 // the Region cannot be fetched or decoded, or the landblock's terrain
 // record is missing ("LB 0x{:04X}: CellLandblock 0x{:08X} not in cell.dat")
 // or does not decode.
-tools::ToolResult<LandblockView> bake_view(const std::filesystem::path& dat_dir,
-                                           uint32_t region_did, uint16_t lb,
-                                           brambolt::BakeMode mode);
+bake::Result<LandblockView> bake_view(const std::filesystem::path& dat_dir, uint32_t region_did,
+                                      uint16_t lb, brambolt::BakeMode mode);
 
 }  // namespace torvanel::preview

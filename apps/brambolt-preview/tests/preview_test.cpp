@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "colour.hpp"
-#include "output.hpp"
 #include "render.hpp"
-#include "support/brambolt.hpp"
-#include "support/process.hpp"
-#include "support/temp_dir.hpp"
-#include "support/world.hpp"
+#include "torvanel/bake/placement_line.hpp"
+#include "torvanel/test_support/brambolt.hpp"
+#include "torvanel/test_support/process.hpp"
+#include "torvanel/test_support/temp_dir.hpp"
+#include "torvanel/test_support/world.hpp"
 #include "view.hpp"
 
 namespace torvanel::preview {
@@ -42,18 +42,6 @@ fs::path find_program(std::string_view name) {
     if (fs::exists(candidate)) return candidate;
   }
   return {};
-}
-
-ProcessResult run(const fs::path& program, std::vector<std::string> args) {
-  test_support::ProcessSpec spec;
-  spec.program = program;
-  spec.args = std::move(args);
-  auto result = test_support::run_process(spec);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  return *result;
 }
 
 class Preview : public ::testing::Test {
@@ -92,7 +80,7 @@ TEST_F(Preview, DrawsExactlyWhatTheBakePlaces) {
     SCOPED_TRACE(brambolt::bake_mode_name(mode));
     const LandblockView v = view(kLb, mode);
     std::string lines;
-    for (const PlacedObject& o : v.objects) tools::append_placement_line(lines, o.placement);
+    for (const PlacedObject& o : v.objects) bake::append_placement_line(lines, o.placement);
     EXPECT_EQ(lines, baked_file(kLb, mode));
     ASSERT_GT(v.objects.size(), 10u);
     ASSERT_EQ(v.buildings.size(), 1u);
@@ -123,7 +111,7 @@ TEST_F(Preview, DrawsExactlyWhatTheBakePlaces) {
 
 TEST_F(Preview, PictureParsesAsXmlAndRenders) {
   const fs::path svg = tmp.path() / "lb.svg";
-  ProcessResult r = run(BRAMBOLT_PREVIEW_EXE, {"--dat-dir", dat_dir().string(), "--landblock",
+  ProcessResult r = test_support::run_program(BRAMBOLT_PREVIEW_EXE, {"--dat-dir", dat_dir().string(), "--landblock",
                                                "0xa9b4", "--svg", svg.string()});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -132,13 +120,13 @@ TEST_F(Preview, PictureParsesAsXmlAndRenders) {
   const fs::path xmllint = find_program("xmllint");
   const fs::path rsvg = find_program("rsvg-convert");
   if (!xmllint.empty()) {
-    ProcessResult parsed = run(xmllint, {"--noout", svg.string()});
+    ProcessResult parsed = test_support::run_program(xmllint, {"--noout", svg.string()});
     EXPECT_EQ(parsed.exit_status, 0) << parsed.err;
     EXPECT_EQ(parsed.err, "");
   }
   if (rsvg.empty()) GTEST_SKIP() << "rsvg-convert is not installed";
   const fs::path png = tmp.path() / "lb.png";
-  ProcessResult rendered = run(rsvg, {"-o", png.string(), svg.string()});
+  ProcessResult rendered = test_support::run_program(rsvg, {"-o", png.string(), svg.string()});
   EXPECT_EQ(rendered.exit_status, 0) << rendered.err;
   EXPECT_TRUE(read_file(png).starts_with("\x89PNG\r\n\x1a\n"));
   if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
@@ -158,7 +146,7 @@ TEST_F(Preview, BareLandblockAndUnreadableBuildingsStillDraw) {
       v.buildings_warning->starts_with("LB 0xA9B4: LandblockInfo 0xA9B4FFFE parse failed: "));
   EXPECT_NE(render_svg(v).find(xml_escape(*v.buildings_warning)), std::string::npos);
   const fs::path svg = tmp.path() / "lb.svg";
-  ProcessResult r = run(BRAMBOLT_PREVIEW_EXE, {"--dat-dir", dat_dir().string(), "--landblock",
+  ProcessResult r = test_support::run_program(BRAMBOLT_PREVIEW_EXE, {"--dat-dir", dat_dir().string(), "--landblock",
                                                "0xA9B4", "--svg", svg.string()});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "warning: " + *v.buildings_warning + "\n");
@@ -195,7 +183,7 @@ TEST_F(Preview, FailuresAndUsageErrors) {
       {{"--dat-dir", dat, "--landblock", "0xA9B4"}, 2, "--svg"},
   };
   for (const Case& c : cases) {
-    ProcessResult r = run(BRAMBOLT_PREVIEW_EXE, c.args);
+    ProcessResult r = test_support::run_program(BRAMBOLT_PREVIEW_EXE, c.args);
     EXPECT_EQ(r.exit_status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(svg)) << c.err;

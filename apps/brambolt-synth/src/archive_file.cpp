@@ -1,10 +1,6 @@
 #include "archive_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +10,9 @@
 
 #include <fmt/format.h>
 
-#include "preflight.hpp"
 #include "rng.hpp"
-#include "torvanel/common/try.hpp"
+#include "torvanel/bake/archive_set.hpp"
+#include "torvanel/common/file_io.hpp"
 
 namespace torvanel::synth {
 namespace {
@@ -45,58 +41,41 @@ uint64_t directory_bytes(uint32_t block_size, uint64_t entries) {
   return std::move(w).finish().size() - start;
 }
 
+// The file an archive is streamed into.
 class OutFile {
  public:
-  explicit OutFile(const fs::path& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  }
-  ~OutFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OutFile(const OutFile&) = delete;
-  OutFile& operator=(const OutFile&) = delete;
-
-  tools::ToolResult<void> opened() const {
-    if (fd_ >= 0) return {};
-    return std::unexpected(
-        tools::Error(common::IoError::last_os_error()).context(fmt::format("create {}", path_.string())));
+  // Creates the file or truncates the existing one; a symbolic link under
+  // its name is refused.
+  static bake::Result<OutFile> create(const fs::path& path) {
+    TV_TRY_CONTEXT(common::UniqueFd fd, common::open_for_output(path, 0644),
+                   fmt::format("create {}", path.string()));
+    return OutFile(path, std::move(fd));
   }
 
-  tools::ToolResult<void> write(std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return failure("write");
-      }
-      done += static_cast<size_t>(n);
-    }
+  bake::Result<void> write(std::span<const uint8_t> bytes) {
+    TV_CHECK_CONTEXT(common::write_all(fd_.get(), bytes), fmt::format("write {}", path_.string()));
     return {};
   }
 
-  tools::ToolResult<void> close() {
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) return failure("write");
+  // Closes the file; a failure here may mean that written data was lost.
+  bake::Result<void> close() {
+    TV_CHECK_CONTEXT(fd_.close(), fmt::format("write {}", path_.string()));
     return {};
   }
 
  private:
-  tools::ToolResult<void> failure(const char* what) const {
-    return std::unexpected(tools::Error(common::IoError::last_os_error())
-                               .context(fmt::format("{} {}", what, path_.string())));
-  }
+  OutFile(fs::path path, common::UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
 
   fs::path path_;
-  int fd_ = -1;
+  common::UniqueFd fd_;
 };
 
 // Streams `count` filler chains of `blocks` blocks each, the first at
 // `offset`. A chunk of whole chains is filled with the pattern once; per
 // chunk only the blocks' next pointers are rewritten.
-tools::ToolResult<void> write_filler(OutFile& out, uint64_t offset, uint64_t count,
-                                     uint32_t block_size, uint64_t blocks, uint64_t pattern_seed,
-                                     Progress& progress) {
+bake::Result<void> write_filler(OutFile& out, uint64_t offset, uint64_t count,
+                                uint32_t block_size, uint64_t blocks, uint64_t pattern_seed,
+                                Progress& progress) {
   const uint64_t chain = blocks * block_size;
   const uint64_t per_chunk = std::max<uint64_t>(1, kWriteChunkBytes / chain);
   std::vector<uint8_t> chunk(std::min(per_chunk, count) * chain);
@@ -114,7 +93,7 @@ tools::ToolResult<void> write_filler(OutFile& out, uint64_t offset, uint64_t cou
         std::memcpy(chunk.data() + j * chain + b * block_size, &next, 4);  // little-endian host
       }
     }
-    if (auto written = out.write({chunk.data(), n * chain}); !written) return written;
+    TV_CHECK(out.write({chunk.data(), n * chain}));
     progress.advance(n * chain);
   }
   return {};
@@ -133,13 +112,13 @@ ArchiveFile::ArchiveFile(uint32_t block_size, uint32_t dataset) : writer_(block_
 
 void ArchiveFile::add(uint32_t id, std::span<const uint8_t> bytes,
                       const writer::RecordOptions& options) {
-  require(!tools::is_modder_allocated(id), "record id in the modder-allocated range");
+  require(!bake::is_modder_allocated(id), "record id in the modder-allocated range");
   writer_.add(id, bytes, options);
   ids_.push_back(id);
 }
 
-tools::ToolResult<ArchiveSummary> ArchiveFile::write(const fs::path& path, const Filler& filler,
-                                                     Progress& progress) && {
+bake::Result<ArchiveSummary> ArchiveFile::write(const fs::path& path, const Filler& filler,
+                                                Progress& progress) && {
   const uint32_t bs = writer_.block_size();
   const uint64_t blocks = std::max<uint64_t>(1, kFillerChainBytes / bs);
   const uint64_t chain = blocks * bs;
@@ -151,7 +130,7 @@ tools::ToolResult<ArchiveSummary> ArchiveFile::write(const fs::path& path, const
   std::vector<uint32_t> all = ids_;
   for (uint64_t k = 0; k < count; ++k) {
     all.push_back(filler.id(k));
-    require(!tools::is_modder_allocated(all.back()), "filler id in the modder-allocated range");
+    require(!bake::is_modder_allocated(all.back()), "filler id in the modder-allocated range");
   }
   std::sort(all.begin(), all.end());
   require(std::adjacent_find(all.begin(), all.end()) == all.end(), "record id used twice");
@@ -161,7 +140,7 @@ tools::ToolResult<ArchiveSummary> ArchiveFile::write(const fs::path& path, const
   const uint64_t filler_at = content_end + directory_bytes(bs, all.size());
   const uint64_t total = filler_at + count * chain;
   if (total > std::numeric_limits<uint32_t>::max()) {
-    return std::unexpected(tools::Error::msg(
+    return std::unexpected(bake::Error::msg(
         fmt::format("{} would pass 4 GiB, the limit of an archive's offsets", path.string())));
   }
   for (uint64_t k = 0; k < count; ++k) {
@@ -179,9 +158,8 @@ tools::ToolResult<ArchiveSummary> ArchiveFile::write(const fs::path& path, const
   partial += ".partial";
   progress.start(path.filename().string(), total, Progress::Unit::Bytes);
   bool created = false;
-  auto written = [&]() -> tools::ToolResult<void> {
-    OutFile out(partial);
-    TV_CHECK(out.opened());
+  auto written = [&]() -> bake::Result<void> {
+    TV_TRY(OutFile out, OutFile::create(partial));
     created = true;
     TV_CHECK(out.write(image));
     progress.advance(image.size());
@@ -193,7 +171,7 @@ tools::ToolResult<ArchiveSummary> ArchiveFile::write(const fs::path& path, const
   if (written) {
     fs::rename(partial, path, ec);
     if (ec) {
-      written = std::unexpected(tools::Error(ec).context(
+      written = std::unexpected(bake::Error(ec).context(
           fmt::format("rename {} to {}", partial.string(), path.string())));
     }
   }

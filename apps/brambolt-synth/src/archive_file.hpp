@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "error.hpp"
 #include "progress.hpp"
+#include "torvanel/bake/error.hpp"
 #include "torvanel/writer/archive_writer.hpp"
 
 namespace torvanel::synth {
@@ -44,8 +44,8 @@ class ArchiveFile {
   // Writes the archive to `path`: first to `path` + ".partial", renamed to
   // `path` once complete, so that an interrupted run never leaves a file
   // under the final name.
-  tools::ToolResult<ArchiveSummary> write(const std::filesystem::path& path, const Filler& filler,
-                                          Progress& progress) &&;
+  bake::Result<ArchiveSummary> write(const std::filesystem::path& path, const Filler& filler,
+                                     Progress& progress) &&;
 
  private:
   writer::ArchiveWriter writer_;

@@ -7,7 +7,7 @@
 #include "catalog.hpp"
 #include "landscape.hpp"
 #include "rng.hpp"
-#include "torvanel/common/try.hpp"
+#include "torvanel/bake/archive_set.hpp"
 #include "torvanel/writer/encode_gfx_obj.hpp"
 #include "torvanel/writer/encode_landblock.hpp"
 #include "torvanel/writer/encode_region.hpp"
@@ -72,10 +72,10 @@ ArchiveFile local_archive(uint64_t seed) {
   return a;
 }
 
-tools::ToolResult<void> check_landblocks(const std::vector<uint16_t>& landblocks) {
+bake::Result<void> check_landblocks(const std::vector<uint16_t>& landblocks) {
   for (uint16_t lb : landblocks) {
     if ((lb >> 8) >= kWorldSide || (lb & 0xFF) >= kWorldSide) {
-      return std::unexpected(tools::Error::msg(fmt::format(
+      return std::unexpected(bake::Error::msg(fmt::format(
           "landblock 0x{:04X} lies outside the world: columns and rows run from 0x00 to 0xFE",
           lb)));
     }
@@ -94,20 +94,20 @@ std::vector<uint16_t> whole_world() {
   return all;
 }
 
-tools::ToolResult<SynthSummary> synthesize(const SynthOptions& o, Progress& progress) {
+bake::Result<SynthSummary> synthesize(const SynthOptions& o, Progress& progress) {
   TV_CHECK(check_landblocks(o.landblocks));
   std::error_code ec;
   fs::create_directories(o.out, ec);
   if (ec) {
     return std::unexpected(
-        tools::Error(ec).context(fmt::format("create --out `{}`", o.out.string())));
+        bake::Error(ec).context(fmt::format("create --out `{}`", o.out.string())));
   }
 
   SynthSummary summary;
   const Catalog catalog = make_catalog(o.seed);
 
   TV_TRY(summary.archives[0],
-         portal_archive(catalog).write(o.out / kPortalFile,
+         portal_archive(catalog).write(o.out / bake::kPortalFile,
                                        {o.min_portal_bytes, o.seed, portal_filler_id}, progress));
 
   {
@@ -131,11 +131,11 @@ tools::ToolResult<SynthSummary> synthesize(const SynthOptions& o, Progress& prog
     }
     progress.finish();
     TV_TRY(summary.archives[1],
-           std::move(cell).write(o.out / kCellFile, {o.min_cell_bytes, o.seed + 1, cell_filler_id},
-                                 progress));
+           std::move(cell).write(o.out / bake::kCellFile,
+                                 {o.min_cell_bytes, o.seed + 1, cell_filler_id}, progress));
   }
   TV_TRY(summary.archives[2],
-         local_archive(o.seed).write(o.out / kLocalFile,
+         local_archive(o.seed).write(o.out / bake::kLocalFile,
                                      {o.min_local_bytes, o.seed + 2, local_filler_id}, progress));
   return summary;
 }

@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "archive_file.hpp"
-#include "error.hpp"
 #include "progress.hpp"
+#include "torvanel/bake/error.hpp"
 
 namespace torvanel::synth {
-
-inline constexpr const char* kPortalFile = "client_portal.dat";
-inline constexpr const char* kCellFile = "client_cell_1.dat";
-inline constexpr const char* kLocalFile = "client_local_English.dat";
 
 // The world's landblock columns and rows run from 0x00 to 0xFE: a record
 // of row 0xFF would carry an id of the range modding tools allocate.
@@ -44,6 +40,6 @@ std::vector<uint16_t> whole_world();
 // Writes the three archives into `options.out`, creating it. The same
 // options always give the same bytes. Refuses, before writing anything, a
 // landblock outside the world.
-tools::ToolResult<SynthSummary> synthesize(const SynthOptions& options, Progress& progress);
+bake::Result<SynthSummary> synthesize(const SynthOptions& options, Progress& progress);
 
 }  // namespace torvanel::synth

@@ -7,11 +7,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "landblock_spec.hpp"
-
-#ifndef BRAMBOLT_SYNTH_VERSION
-#define BRAMBOLT_SYNTH_VERSION "0.0.0"
-#endif
+#include "torvanel/bake/landblock_spec.hpp"
+#include "torvanel/bake/version.hpp"
 
 namespace torvanel::synth {
 namespace {
@@ -41,7 +38,7 @@ std::variant<SynthCli, SynthCliExit> parse_synth_cli(int argc, const char* const
   // CLI11 reports every outcome, help and version included, by throwing;
   // nothing of it leaves this function.
   try {
-    app.set_version_flag("-V,--version", "brambolt-synth " BRAMBOLT_SYNTH_VERSION);
+    app.set_version_flag("-V,--version", "brambolt-synth " TORVANEL_VERSION);
     app.add_option("--out", cli.out, "Directory to write the three archives into; created if missing")
         ->type_name("DIR")
         ->required();
@@ -86,16 +83,14 @@ std::variant<SynthCli, SynthCliExit> parse_synth_cli(int argc, const char* const
   return cli;
 }
 
-tools::ToolResult<SynthOptions> to_options(const SynthCli& cli) {
+bake::Result<SynthOptions> to_options(const SynthCli& cli) {
   SynthOptions o;
   o.out = cli.out;
   o.seed = cli.seed;
   if (cli.whole_world) {
     o.landblocks = whole_world();
   } else {
-    auto landblocks = tools::parse_landblock_spec(cli.landblocks);
-    if (!landblocks) return std::unexpected(landblocks.error());
-    o.landblocks = std::move(*landblocks);
+    TV_TRY(o.landblocks, bake::parse_landblock_spec(cli.landblocks));
   }
   auto bytes = [&](const std::optional<uint64_t>& mib) {
     return mib.value_or(cli.min_archive_mib) << 20;

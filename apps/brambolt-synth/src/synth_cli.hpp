@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "error.hpp"
 #include "synth.hpp"
+#include "torvanel/bake/error.hpp"
 
 namespace torvanel::synth {
 
@@ -41,6 +41,6 @@ std::variant<SynthCli, SynthCliExit> parse_synth_cli(int argc, const char* const
 
 // The run's options: the landblock list expanded (the bake's grammar), the
 // sizes in bytes (a per-archive size overrides --min-archive-mib).
-tools::ToolResult<SynthOptions> to_options(const SynthCli& cli);
+bake::Result<SynthOptions> to_options(const SynthCli& cli);
 
 }  // namespace torvanel::synth

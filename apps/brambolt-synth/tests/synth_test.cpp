@@ -8,33 +8,38 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "caches.hpp"
 #include "catalog.hpp"
-#include "landblock_spec.hpp"
-#include "preflight.hpp"
-#include "scratch_dir.hpp"
 #include "synth.hpp"
+#include "torvanel/bake/archive_set.hpp"
+#include "torvanel/bake/caches.hpp"
+#include "torvanel/bake/landblock_spec.hpp"
 #include "torvanel/dat/database.hpp"
 #include "torvanel/dat/landblock.hpp"
+#include "torvanel/test_support/brambolt.hpp"
+#include "torvanel/test_support/temp_dir.hpp"
 
 namespace torvanel::synth {
 namespace {
 
 namespace fs = std::filesystem;
+using bake::kCellFile;
+using bake::kLocalFile;
+using bake::kPortalFile;
 using dat::DatDatabase;
+using test_support::read_file;
+using test_support::TempDir;
 
 constexpr uint32_t terrain_id(uint16_t lb) { return uint32_t{lb} << 16 | 0xFFFF; }
 constexpr uint32_t objects_id(uint16_t lb) { return uint32_t{lb} << 16 | 0xFFFE; }
 
 std::vector<uint16_t> rectangle(const char* spec) {
-  auto landblocks = tools::parse_landblock_spec(spec);
+  auto landblocks = bake::parse_landblock_spec(spec);
   EXPECT_TRUE(landblocks) << spec;
   return landblocks.value_or(std::vector<uint16_t>{});
 }
@@ -44,11 +49,6 @@ SynthSummary write_world(const SynthOptions& options) {
   auto summary = synthesize(options, quiet);
   EXPECT_TRUE(summary) << (summary ? "" : summary.error().report());
   return summary.value_or(SynthSummary{});
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::optional<DatDatabase> open(const fs::path& path) {
@@ -69,28 +69,28 @@ bool deliberately_missing(uint32_t id) {
 }
 
 TEST(Synthesize, SameSeedSameBytesOtherSeedOtherBytes) {
-  ScratchDir tmp;
+  TempDir tmp;
   const std::vector<uint16_t> lbs{0xA9B4, 0xA9B5};
-  write_world({.out = tmp / "a", .seed = 7, .landblocks = lbs});
-  write_world({.out = tmp / "b", .seed = 7, .landblocks = lbs});
-  write_world({.out = tmp / "c", .seed = 8, .landblocks = lbs});
-  for (const char* file : {kPortalFile, kCellFile, kLocalFile}) {
-    const std::string a = slurp(tmp / "a" / file);
+  write_world({.out = tmp.path() / "a", .seed = 7, .landblocks = lbs});
+  write_world({.out = tmp.path() / "b", .seed = 7, .landblocks = lbs});
+  write_world({.out = tmp.path() / "c", .seed = 8, .landblocks = lbs});
+  for (std::string_view file : {kPortalFile, kCellFile, kLocalFile}) {
+    const std::string a = read_file(tmp.path() / "a" / file);
     EXPECT_FALSE(a.empty()) << file;
-    EXPECT_EQ(a, slurp(tmp / "b" / file)) << file;
-    EXPECT_NE(a, slurp(tmp / "c" / file)) << file;
+    EXPECT_EQ(a, read_file(tmp.path() / "b" / file)) << file;
+    EXPECT_NE(a, read_file(tmp.path() / "c" / file)) << file;
   }
 }
 
 TEST(Synthesize, EveryListedLandblockHasItsTerrainRecord) {
-  ScratchDir tmp;
+  TempDir tmp;
   std::vector<uint16_t> lbs = rectangle("0xA9B4..0xABB6");
   lbs.push_back(0xA9B4);  // listed twice, written once
   const SynthSummary summary = write_world({.out = tmp.path(), .seed = 3, .landblocks = lbs});
   EXPECT_EQ(summary.landblocks, 9u);
 
-  const auto cell_db = open(tmp / kCellFile);
-  ASSERT_TRUE(cell_db) << tmp / kCellFile;
+  const auto cell_db = open(tmp.path() / kCellFile);
+  ASSERT_TRUE(cell_db) << tmp.path() / kCellFile;
   const DatDatabase& cell = *cell_db;
   size_t terrain_records = 0;
   for (const auto& [id, entry] : cell.entries()) {
@@ -114,13 +114,13 @@ TEST(Synthesize, EveryListedLandblockHasItsTerrainRecord) {
 // templates come in every kind the bake treats differently, and name
 // models with tens of vertices, apart from the few deliberately missing.
 TEST(Synthesize, RegionScenesAndModelsHangTogether) {
-  ScratchDir tmp;
+  TempDir tmp;
   write_world({.out = tmp.path(), .seed = 5, .landblocks = rectangle("0xA9B4..0xB0BB")});
-  const auto portal_db = open(tmp / kPortalFile);
-  ASSERT_TRUE(portal_db) << tmp / kPortalFile;
+  const auto portal_db = open(tmp.path() / kPortalFile);
+  ASSERT_TRUE(portal_db) << tmp.path() / kPortalFile;
   const DatDatabase& portal = *portal_db;
-  const auto cell_db = open(tmp / kCellFile);
-  ASSERT_TRUE(cell_db) << tmp / kCellFile;
+  const auto cell_db = open(tmp.path() / kCellFile);
+  ASSERT_TRUE(cell_db) << tmp.path() / kCellFile;
   const DatDatabase& cell = *cell_db;
 
   const std::vector<uint8_t> bytes = fetch(portal, kRegionId);
@@ -129,8 +129,8 @@ TEST(Synthesize, RegionScenesAndModelsHangTogether) {
   ASSERT_TRUE(region);
   ASSERT_TRUE(region->scene_desc);
   const auto& scene_types = region->scene_desc->scene_types;
-  tools::SceneCache scenes;
-  tools::MeshCache meshes;
+  bake::SceneCache scenes;
+  bake::MeshCache meshes;
   std::set<uint32_t> referenced;
   for (const auto& terrain_type : region->terrain_desc.terrain_types) {
     for (uint32_t index : terrain_type.scene_types) {
@@ -188,11 +188,11 @@ TEST(Synthesize, RegionScenesAndModelsHangTogether) {
 
 // Gentle hills with roads and land that carries scenery.
 TEST(Synthesize, TerrainLooksLikeLand) {
-  ScratchDir tmp;
+  TempDir tmp;
   const std::vector<uint16_t> lbs = rectangle("0xA9B4..0xB0BB");
   write_world({.out = tmp.path(), .seed = 1, .landblocks = lbs});
-  const auto cell_db = open(tmp / kCellFile);
-  ASSERT_TRUE(cell_db) << tmp / kCellFile;
+  const auto cell_db = open(tmp.path() / kCellFile);
+  ASSERT_TRUE(cell_db) << tmp.path() / kCellFile;
   const DatDatabase& cell = *cell_db;
   int lowest = 255, highest = 0, steepest = 0, roads = 0, land = 0;
   for (uint16_t lb : lbs) {
@@ -217,14 +217,14 @@ TEST(Synthesize, TerrainLooksLikeLand) {
 // A landblock is the same whichever rectangle it is written with, and
 // neighbours agree on the heights of the vertices they share.
 TEST(Synthesize, LandblocksDependOnSeedAndIdAlone) {
-  ScratchDir tmp;
-  write_world({.out = tmp / "rect", .seed = 2, .landblocks = rectangle("0xA9B4..0xAAB5")});
-  write_world({.out = tmp / "one", .seed = 2, .landblocks = {0xAAB5}});
-  const auto rect_db = open(tmp / "rect" / kCellFile);
-  ASSERT_TRUE(rect_db) << tmp / "rect" / kCellFile;
+  TempDir tmp;
+  write_world({.out = tmp.path() / "rect", .seed = 2, .landblocks = rectangle("0xA9B4..0xAAB5")});
+  write_world({.out = tmp.path() / "one", .seed = 2, .landblocks = {0xAAB5}});
+  const auto rect_db = open(tmp.path() / "rect" / kCellFile);
+  ASSERT_TRUE(rect_db) << tmp.path() / "rect" / kCellFile;
   const DatDatabase& rect = *rect_db;
-  const auto one_db = open(tmp / "one" / kCellFile);
-  ASSERT_TRUE(one_db) << tmp / "one" / kCellFile;
+  const auto one_db = open(tmp.path() / "one" / kCellFile);
+  ASSERT_TRUE(one_db) << tmp.path() / "one" / kCellFile;
   const DatDatabase& one = *one_db;
   EXPECT_EQ(fetch(rect, terrain_id(0xAAB5)), fetch(one, terrain_id(0xAAB5)));
   EXPECT_EQ(rect.entries().contains(objects_id(0xAAB5)), one.entries().contains(objects_id(0xAAB5)));
@@ -240,7 +240,7 @@ TEST(Synthesize, LandblocksDependOnSeedAndIdAlone) {
 }
 
 TEST(Synthesize, NoRecordIdIsModderAllocated) {
-  ScratchDir tmp;
+  TempDir tmp;
   // The world's corners, and the last column whose row-0xFE records sit
   // just below the refused range.
   write_world({.out = tmp.path(),
@@ -249,69 +249,69 @@ TEST(Synthesize, NoRecordIdIsModderAllocated) {
                .min_portal_bytes = 1 << 20,
                .min_cell_bytes = 1 << 20,
                .min_local_bytes = 1 << 20});
-  for (const char* file : {kPortalFile, kCellFile, kLocalFile}) {
-    const auto db_db = open(tmp / file);
-    ASSERT_TRUE(db_db) << tmp / file;
+  for (std::string_view file : {kPortalFile, kCellFile, kLocalFile}) {
+    const auto db_db = open(tmp.path() / file);
+    ASSERT_TRUE(db_db) << tmp.path() / file;
     const DatDatabase& db = *db_db;
     for (const auto& [id, entry] : db.entries()) {
-      EXPECT_FALSE(tools::is_modder_allocated(id)) << file << " " << std::hex << id;
+      EXPECT_FALSE(bake::is_modder_allocated(id)) << file << " " << std::hex << id;
     }
   }
 }
 
 TEST(Synthesize, RefusesLandblocksOutsideTheWorldBeforeWriting) {
   for (uint16_t lb : {uint16_t{0x0AFF}, uint16_t{0xFF00}}) {
-    ScratchDir tmp;
+    TempDir tmp;
     Progress quiet(false);
-    auto summary = synthesize({.out = tmp / "world", .landblocks = {0xA9B4, lb}}, quiet);
+    auto summary = synthesize({.out = tmp.path() / "world", .landblocks = {0xA9B4, lb}}, quiet);
     ASSERT_FALSE(summary);
     EXPECT_EQ(summary.error().chain().front(),
               fmt::format("landblock 0x{:04X} lies outside the world: columns and rows run from "
                           "0x00 to 0xFE",
                           lb));
-    EXPECT_FALSE(fs::exists(tmp / "world"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "world"));
   }
 }
 
 // An archive that cannot be put in place fails the run and leaves no
 // half-written file behind.
 TEST(Synthesize, FailedWriteLeavesNoPartialFile) {
-  ScratchDir tmp;
-  fs::create_directories(tmp / kCellFile / "occupied");
+  TempDir tmp;
+  fs::create_directories(tmp.path() / kCellFile / "occupied");
   Progress quiet(false);
   auto summary = synthesize({.out = tmp.path(), .landblocks = {0xA9B4}}, quiet);
   ASSERT_FALSE(summary);
   EXPECT_EQ(summary.error().chain().front(),
-            fmt::format("rename {0}.partial to {0}", (tmp / kCellFile).string()));
+            fmt::format("rename {0}.partial to {0}", (tmp.path() / kCellFile).string()));
   EXPECT_FALSE(fs::exists(tmp.path() / (std::string(kCellFile) + ".partial")));
-  EXPECT_TRUE(fs::exists(tmp / kPortalFile));  // written before, and complete
+  EXPECT_TRUE(fs::exists(tmp.path() / kPortalFile));  // written before, and complete
 }
 
 // Filler records pad every archive to the size asked for; they are whole
 // records that fetch, and every other record stays as it was.
 TEST(Synthesize, PaddingAddsWholeRecordsAndChangesNothingElse) {
-  ScratchDir tmp;
+  TempDir tmp;
   const std::vector<uint16_t> lbs{0xA9B4, 0xA9B5, 0xAAB4};
-  write_world({.out = tmp / "plain", .seed = 6, .landblocks = lbs});
+  write_world({.out = tmp.path() / "plain", .seed = 6, .landblocks = lbs});
   constexpr uint64_t kMin = 3 << 20;
-  const SynthSummary padded = write_world({.out = tmp / "padded",
+  const SynthSummary padded = write_world({.out = tmp.path() / "padded",
                                            .seed = 6,
                                            .landblocks = lbs,
                                            .min_portal_bytes = kMin,
                                            .min_cell_bytes = kMin,
                                            .min_local_bytes = kMin});
   for (size_t a = 0; a < 3; ++a) {
-    const char* file = std::array{kPortalFile, kCellFile, kLocalFile}[a];
-    const uint64_t size = fs::file_size(tmp / "padded" / file);
+    const std::string_view file = std::array{kPortalFile, kCellFile, kLocalFile}[a];
+    const uint64_t size = fs::file_size(tmp.path() / "padded" / file);
     EXPECT_GE(size, kMin) << file;
     EXPECT_LT(size, kMin + (1 << 20)) << file;
     EXPECT_EQ(size, padded.archives[a].bytes) << file;
 
-    const auto plain_db = open(tmp / "plain" / file);
-    ASSERT_TRUE(plain_db) << tmp / "plain" / file;
+    const auto plain_db = open(tmp.path() / "plain" / file);
+    ASSERT_TRUE(plain_db) << tmp.path() / "plain" / file;
     const DatDatabase& plain = *plain_db;
-    const auto pad_db = open(tmp / "padded" / file);
-    ASSERT_TRUE(pad_db) << tmp / "padded" / file;
+    const auto pad_db = open(tmp.path() / "padded" / file);
+    ASSERT_TRUE(pad_db) << tmp.path() / "padded" / file;
     const DatDatabase& pad = *pad_db;
     EXPECT_EQ(pad.header().file_size, size) << file;
     EXPECT_EQ(pad.entries().size(), plain.entries().size() + padded.archives[a].filler_records);

@@ -8,14 +8,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "torvanel/common/try.hpp"
+
 namespace torvanel::verify {
 
 using common::IoError;
+using common::UniqueFd;
 
-std::expected<tools::UniqueFd, std::string> open_regular(const std::filesystem::path& path) {
+std::expected<UniqueFd, std::string> open_regular(const std::filesystem::path& path) {
   // Non-blocking, so that opening a FIFO does not wait for a writer; reads
   // of a regular file never block anyway.
-  tools::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd(common::retry_on_eintr(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
   if (!fd.valid()) {
     if (errno == ENOENT) return std::unexpected("missing");
     return std::unexpected(fmt::format("cannot open: {}", IoError::last_os_error().text()));
@@ -30,22 +34,16 @@ std::expected<tools::UniqueFd, std::string> open_regular(const std::filesystem::
 
 std::expected<std::string, std::string> read_small_file(const std::filesystem::path& path,
                                                         size_t limit) {
-  auto fd = open_regular(path);
-  if (!fd) return std::unexpected(fd.error());
-  std::string contents;
-  char chunk[4096];
-  for (;;) {
-    ssize_t n = ::read(fd->get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(fmt::format("cannot read: {}", IoError::last_os_error().text()));
-    }
-    if (n == 0) return contents;
-    if (contents.size() + static_cast<size_t>(n) > limit) {
-      return std::unexpected(fmt::format("larger than {} bytes", limit));
-    }
-    contents.append(chunk, static_cast<size_t>(n));
-  }
+  TV_TRY(UniqueFd fd, open_regular(path));
+  // One byte more than the limit tells a file of the limit's size from a
+  // larger one.
+  std::string contents(limit + 1, '\0');
+  auto got = common::read_at(
+      fd.get(), 0, {reinterpret_cast<uint8_t*>(contents.data()), contents.size()});
+  if (!got) return std::unexpected(fmt::format("cannot read: {}", got.error().text()));
+  if (*got > limit) return std::unexpected(fmt::format("larger than {} bytes", limit));
+  contents.resize(*got);
+  return contents;
 }
 
 void LineReader::append(std::string_view bytes) {
@@ -69,11 +67,9 @@ std::expected<std::optional<LineReader::Line>, IoError> LineReader::next() {
     }
     append({start, end_ - begin_});
     begin_ = end_ = 0;
-    ssize_t n = ::read(fd_, chunk_.data(), chunk_.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(IoError::last_os_error());
-    }
+    const ssize_t n =
+        common::retry_on_eintr([&] { return ::read(fd_, chunk_.data(), chunk_.size()); });
+    if (n < 0) return std::unexpected(IoError::last_os_error());
     if (n == 0) {
       if (line_.empty() && !too_long_) return std::nullopt;
       return Line{line_, false, too_long_};

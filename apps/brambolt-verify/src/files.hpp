@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_io.hpp"
+#include "torvanel/common/file_io.hpp"
 #include "torvanel/common/io_error.hpp"
 
 namespace torvanel::verify {
@@ -16,7 +16,7 @@ namespace torvanel::verify {
 // Opens `path` for reading when it is a regular file (symbolic links
 // followed). Otherwise says what it is instead: "missing", "not a regular
 // file", or "cannot open: {system error}". Never blocks on a FIFO.
-std::expected<tools::UniqueFd, std::string> open_regular(const std::filesystem::path& path);
+std::expected<common::UniqueFd, std::string> open_regular(const std::filesystem::path& path);
 
 // The whole contents of a regular file of at most `limit` bytes; otherwise
 // what open_regular says, "larger than {limit} bytes" or "cannot read:

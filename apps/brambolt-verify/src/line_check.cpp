@@ -11,8 +11,8 @@
 #include <limits>
 #include <system_error>
 
-#include "output.hpp"
 #include "text_shape.hpp"
+#include "torvanel/bake/placement_line.hpp"
 #include "torvanel/brambolt/bake.hpp"
 
 namespace torvanel::verify {
@@ -210,7 +210,7 @@ std::optional<std::string> check_placement_line(std::string_view line) {
   // bake prints for the value it denotes. Printing the parsed placement
   // again with the bake's own formatter tells.
   std::string canonical;
-  tools::append_placement_line(canonical, p);
+  bake::append_placement_line(canonical, p);
   canonical.pop_back();  // the line feed
   if (canonical == line) return std::nullopt;
   LexResult reprinted = Lexer(canonical).lex();

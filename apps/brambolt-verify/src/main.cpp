@@ -12,13 +12,15 @@
 #include <optional>
 #include <string>
 
-#include "error.hpp"
-#include "landblock_spec.hpp"
+#include "torvanel/bake/error.hpp"
+#include "torvanel/bake/landblock_spec.hpp"
+#include "torvanel/bake/mode_option.hpp"
+#include "torvanel/bake/version.hpp"
 #include "verify.hpp"
 
 namespace {
 
-using torvanel::tools::Error;
+using torvanel::bake::Error;
 using torvanel::verify::VerifyOptions;
 
 constexpr int kUsageError = 2;
@@ -35,7 +37,8 @@ int main(int argc, char** argv) {
   CLI::App app("Check a brambolt output directory: manifest, sidecars and every placement line",
                "brambolt-verify");
   try {
-    app.set_version_flag("-V,--version", "brambolt-verify 0.1.0");
+    app.set_version_flag("-V,--version",
+                         fmt::format("brambolt-verify {}", torvanel::bake::kVersion));
     app.add_option("--out", out, "Output directory of a bake to check")
         ->type_name("DIR")
         ->required();
@@ -58,14 +61,13 @@ int main(int argc, char** argv) {
   options.out = out;
   if (!app.get_option("--dat-dir")->empty()) options.dat_dir = dat_dir;
   if (!app.get_option("--region-did")->empty()) {
-    auto id = torvanel::tools::parse_hex_u32(region_did);
+    auto id = torvanel::bake::parse_hex_u32(region_did);
     if (!id) return usage_error(id.error());
     options.region_did = *id;
   }
   if (!app.get_option("--mode")->empty()) {
-    auto parsed = torvanel::brambolt::parse_bake_mode(mode);
-    if (!parsed)
-      return usage_error(Error::msg(fmt::format("--mode parse error: {}", parsed.error())));
+    auto parsed = torvanel::bake::parse_mode(mode);
+    if (!parsed) return usage_error(parsed.error());
     options.mode = *parsed;
   }
 

@@ -6,17 +6,13 @@
 #include <charconv>
 #include <vector>
 
-#include "output.hpp"
 #include "text_shape.hpp"
+#include "torvanel/bake/manifest.hpp"
 
 namespace torvanel::verify {
 namespace {
 
-constexpr std::array<std::string_view, 7> kKeys{
-    "client_portal.dat", "client_cell_1.dat", "client_local_English.dat",
-    "bake-tool-version", "region-did",        "bake-mode",
-    "landblocks",
-};
+using bake::kManifestKeys;
 
 std::optional<uint64_t> decimal(std::string_view text) {
   uint64_t value = 0;
@@ -29,7 +25,7 @@ std::optional<uint64_t> decimal(std::string_view text) {
 // Reads the value of line `number` into `manifest`; what is wrong with it
 // otherwise.
 std::optional<std::string> take_value(uint64_t number, std::string_view value, Manifest& manifest) {
-  const std::string_view key = kKeys[number - 1];
+  const std::string_view key = kManifestKeys[number - 1];
   switch (number) {
     case kPortalLine:
     case kCellLine:
@@ -44,8 +40,7 @@ std::optional<std::string> take_value(uint64_t number, std::string_view value, M
       return std::nullopt;
     }
     case kVersionLine: {
-      const std::string expected =
-          fmt::format("{} + {}", tools::ENGINE_VERSION, tools::CLI_VERSION);
+      const std::string expected = bake::tool_versions();
       if (value != expected) {
         return fmt::format("\"{}\" must be \"{}\", found {}", key, expected, shown(value));
       }
@@ -109,13 +104,13 @@ Manifest check_manifest(std::string_view text, std::string_view name, VerifyRepo
   const bool last_terminated = text.empty() || text.ends_with('\n');
 
   Manifest manifest;
-  if (lines.size() != kKeys.size()) {
+  if (lines.size() != kManifestKeys.size()) {
     report.add(std::string(name), 0,
-               fmt::format("expected {} lines, found {}", kKeys.size(), lines.size()));
+               fmt::format("expected {} lines, found {}", kManifestKeys.size(), lines.size()));
   }
-  for (uint64_t number = 1; number <= std::min(lines.size(), kKeys.size()); ++number) {
+  for (uint64_t number = 1; number <= std::min(lines.size(), kManifestKeys.size()); ++number) {
     const std::string_view line = lines[number - 1];
-    const std::string_view key = kKeys[number - 1];
+    const std::string_view key = kManifestKeys[number - 1];
     if (number == lines.size() && !last_terminated) {
       report.add(std::string(name), number, "line does not end with a line feed");
     }

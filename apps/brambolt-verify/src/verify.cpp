@@ -8,21 +8,24 @@
 #include <string_view>
 #include <system_error>
 
-#include "file_io.hpp"
 #include "files.hpp"
 #include "line_check.hpp"
 #include "manifest_check.hpp"
-#include "output.hpp"
-#include "preflight.hpp"
 #include "text_shape.hpp"
+#include "torvanel/bake/archive_set.hpp"
+#include "torvanel/bake/landblock_files.hpp"
+#include "torvanel/bake/manifest.hpp"
+#include "torvanel/bake/sha256.hpp"
+#include "torvanel/common/file_io.hpp"
 
 namespace torvanel::verify {
 namespace {
 
 namespace fs = std::filesystem;
+using bake::kPlacementSuffix;
+using bake::kSidecarSuffix;
+using common::path_text;
 
-constexpr std::string_view kPlacementSuffix = ".scenery.jsonl";
-constexpr std::string_view kSidecarSuffix = ".scenery.jsonl.sha256";
 // A manifest is about 330 bytes; a larger file than this is not one.
 constexpr size_t kManifestLimit = 64 * 1024;
 constexpr size_t kSidecarSize = 65;
@@ -48,7 +51,7 @@ std::optional<std::pair<std::string, Kind>> classify(std::string_view name) {
   return std::nullopt;
 }
 
-std::string chain_text(const tools::Error& error) {
+std::string chain_text(const bake::Error& error) {
   std::string text;
   for (const std::string& message : error.chain()) {
     if (!text.empty()) text += ": ";
@@ -106,7 +109,7 @@ void check_hash(const fs::path& out, const std::string& name, const std::string&
     report.add(sidecar, 0, "expected 64 lower-case hex digits and a line feed");
     return;
   }
-  auto actual = tools::sha256_file(out / name);
+  auto actual = bake::sha256_file(out / name);
   if (!actual) {
     report.add(name, 0, fmt::format("cannot hash: {}", chain_text(actual.error())));
     return;
@@ -136,19 +139,19 @@ void check_landblock(const fs::path& out, const std::string& stem, LandblockFile
 // The manifest's hashes against the archives of `dat_dir`.
 void check_archives(const Manifest& manifest, const fs::path& dat_dir, VerifyReport& report) {
   const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 3> archives{{
-      {"client_portal.dat", &manifest.portal_hash},
-      {"client_cell_1.dat", &manifest.cell_hash},
-      {"client_local_English.dat", &manifest.local_hash},
+      {bake::kPortalFile, &manifest.portal_hash},
+      {bake::kCellFile, &manifest.cell_hash},
+      {bake::kLocalFile, &manifest.local_hash},
   }};
   uint64_t line = kPortalLine;
   for (const auto& [file, recorded] : archives) {
     const fs::path path = dat_dir / file;
-    auto actual = tools::sha256_file(path);
+    auto actual = bake::sha256_file(path);
     if (!actual) {
-      report.add(tools::path_text(path), 0,
+      report.add(path_text(path), 0,
                  fmt::format("cannot hash: {}", chain_text(actual.error())));
     } else if (*recorded && **recorded != *actual) {
-      report.add(std::string(tools::kManifestName), line,
+      report.add(std::string(bake::kManifestName), line,
                  fmt::format("{} was baked from SHA-256 {}, --dat-dir holds {}", file, **recorded,
                              *actual));
     }
@@ -163,7 +166,7 @@ VerifyReport verify_output_dir(const VerifyOptions& options) {
   const fs::path& out = options.out;
   std::error_code ec;
   if (!fs::is_directory(out, ec)) {
-    report.add(tools::path_text(out), 0, "not a directory");
+    report.add(path_text(out), 0, "not a directory");
     return report;
   }
 
@@ -176,11 +179,11 @@ VerifyReport verify_output_dir(const VerifyOptions& options) {
     (kind->second == Kind::Placements ? files.placements : files.sidecar) = true;
   }
   if (ec) {
-    report.add(tools::path_text(out), 0, fmt::format("cannot list: {}", ec.message()));
+    report.add(path_text(out), 0, fmt::format("cannot list: {}", ec.message()));
     return report;
   }
 
-  const std::string manifest_name(tools::kManifestName);
+  const std::string manifest_name(bake::kManifestName);
   Manifest manifest;
   if (auto text = read_small_file(out / manifest_name, kManifestLimit); !text) {
     report.add(manifest_name, 0, text.error());

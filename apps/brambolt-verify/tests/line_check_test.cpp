@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "output.hpp"
+#include "torvanel/bake/placement_line.hpp"
 #include "torvanel/brambolt/bake.hpp"
 
 namespace torvanel::verify {
@@ -23,7 +23,7 @@ constexpr std::string_view kGood =
 
 std::string line_of(const Placement& p) {
   std::string line;
-  tools::append_placement_line(line, p);
+  bake::append_placement_line(line, p);
   line.pop_back();
   return line;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "output.hpp"
+#include "torvanel/bake/manifest.hpp"
 
 namespace torvanel::verify {
 namespace {
@@ -17,7 +17,7 @@ const std::string kCell(64, 'b');
 const std::string kLocal = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 std::string manifest(BakeMode mode = BakeMode::AceCompat) {
-  return tools::format_manifest(kPortal, kCell, kLocal, 0x13000000, 5, 1, mode);
+  return bake::format_manifest(kPortal, kCell, kLocal, 0x13000000, 5, 1, mode);
 }
 
 // manifest() with the first `from` replaced by `to`.

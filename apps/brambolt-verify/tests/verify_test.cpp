@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "files.hpp"
-#include "preflight.hpp"
-#include "support/bake_fixture.hpp"
-#include "support/brambolt.hpp"
+#include "torvanel/bake/sha256.hpp"
+#include "torvanel/test_support/bake_fixture.hpp"
+#include "torvanel/test_support/brambolt.hpp"
 
 namespace torvanel::verify {
 namespace {
@@ -44,15 +44,7 @@ bool has_problem(const VerifyReport& report, const std::string& file, uint64_t l
 }
 
 ProcessResult run_verify(std::vector<std::string> args) {
-  test_support::ProcessSpec spec;
-  spec.program = BRAMBOLT_VERIFY_EXE;
-  spec.args = std::move(args);
-  auto result = test_support::run_process(spec);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  return *result;
+  return test_support::run_program(BRAMBOLT_VERIFY_EXE, std::move(args));
 }
 
 class VerifyBake : public test_support::BakeFixture {
@@ -78,7 +70,7 @@ class VerifyBake : public test_support::BakeFixture {
   // that only the edited lines are wrong.
   void replace(const std::string& name, const std::string& contents, bool refresh) const {
     write(out(name), contents);
-    if (refresh) write(out(name + ".sha256"), *tools::sha256_file(out(name)) + "\n");
+    if (refresh) write(out(name + ".sha256"), *bake::sha256_file(out(name)) + "\n");
   }
 
   // Line `n` (1-based) of a placement file, without its line feed.

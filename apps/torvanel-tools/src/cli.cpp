@@ -7,13 +7,13 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "text.hpp"
+#include "torvanel/bake/version.hpp"
+#include "torvanel/common/utf8.hpp"
 
 namespace torvanel::tools {
 namespace {
 
 constexpr const char* kName = "torvanel-tools";
-constexpr const char* kVersion = "torvanel-tools 0.1.0";
 constexpr const char* kDescription =
     "Bake AC procedural scenery to explicit per-LB JSONL placement lists (Phase B.3)";
 
@@ -83,7 +83,7 @@ CLI::Validator value_present(const CLI::App& app) {
 CLI::Validator utf8_text() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        return is_valid_utf8(value) ? std::string() : "value is not valid UTF-8";
+        return common::is_valid_utf8(value) ? std::string() : "value is not valid UTF-8";
       },
       "");
 }
@@ -119,7 +119,7 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv, std::ost
   try {
     app.formatter(std::make_shared<UsageFormatter>());
     app.failure_message(failure_message);
-    app.set_version_flag("-V,--version", kVersion);
+    app.set_version_flag("-V,--version", fmt::format("{} {}", kName, bake::kVersion));
     CLI::Validator value_given = value_present(app);
     CLI::Validator utf8 = utf8_text();
 

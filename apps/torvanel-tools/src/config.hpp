@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli.hpp"
-#include "error.hpp"
+#include "torvanel/bake/error.hpp"
 #include "torvanel/brambolt/bake_mode.hpp"
 
 namespace torvanel::tools {
@@ -20,7 +20,7 @@ struct RunConfig {
 // Converts --region-did, then --landblocks, then --mode; the first failure
 // is returned and the later values are not looked at. Touches the file
 // system only to read an "@" landblock list.
-ToolResult<RunConfig> resolve_config(const Cli& cli);
+bake::Result<RunConfig> resolve_config(const Cli& cli);
 
 // The run banner: "brambolt: --dat-dir={} --landblocks={} ({} LBs)
 // --region-did=0x{:08X} --mode={} --out={}", with the paths and the

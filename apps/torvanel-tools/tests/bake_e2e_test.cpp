@@ -11,16 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "caches.hpp"
-#include "output.hpp"
-#include "preflight.hpp"
-#include "support/bake_fixture.hpp"
+#include "torvanel/bake/caches.hpp"
+#include "torvanel/bake/placement_line.hpp"
+#include "torvanel/bake/sha256.hpp"
 #include "torvanel/common/reader.hpp"
+#include "torvanel/test_support/bake_fixture.hpp"
 
 namespace torvanel::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using bake::append_placement_line;
+using bake::sha256_file;
 using brambolt::BakeMode;
 using test_support::buildings_id;
 using test_support::Ground;
@@ -50,17 +52,17 @@ class BakeRun : public test_support::BakeFixture {
     auto region = dat::Region::unpack(r);
     auto cell = dat::CellLandblock::unpack(world.cell.at(terrain_id(lb)));
     EXPECT_TRUE(region.has_value() && cell.has_value());
-    SceneCache scenes;
-    MeshCache meshes;
+    bake::SceneCache scenes;
+    bake::MeshCache meshes;
     std::vector<brambolt::Footprint> buildings;
     if (with_buildings && world.cell.contains(buildings_id(lb))) {
       auto info = dat::LandblockInfo::unpack(world.cell.at(buildings_id(lb)));
       EXPECT_TRUE(info.has_value());
-      buildings = building_footprints(*info, meshes, portal);
+      buildings = bake::building_footprints(*info, meshes, portal);
     }
     std::string text;
-    for (const auto& p : bake_landblock(*region, *cell, uint32_t{lb} << 16, scenes, meshes, portal,
-                                        buildings, mode)) {
+    for (const auto& p : bake::bake_landblock(*region, *cell, uint32_t{lb} << 16, scenes, meshes,
+                                              portal, buildings, mode)) {
       append_placement_line(text, p);
     }
     return text;

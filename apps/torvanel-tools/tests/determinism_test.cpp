@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "support/bake_fixture.hpp"
+#include "torvanel/test_support/bake_fixture.hpp"
 
 namespace torvanel::tools {
 namespace {

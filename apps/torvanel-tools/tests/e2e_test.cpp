@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/process.hpp"
-#include "support/temp_dir.hpp"
+#include "torvanel/test_support/brambolt.hpp"
+#include "torvanel/test_support/process.hpp"
+#include "torvanel/test_support/temp_dir.hpp"
 
 namespace torvanel::tools {
 namespace {
@@ -21,21 +22,13 @@ using test_support::ProcessResult;
 using test_support::TempDir;
 using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+// brambolt with `args`, without the caller's log filter, with `env` over
+// the parent's environment and in `cwd`.
 ProcessResult run_brambolt(std::vector<std::string> args, Env env = {}, fs::path cwd = {}) {
-  test_support::ProcessSpec spec;
-  spec.program = BRAMBOLT_EXE;
-  spec.args = std::move(args);
-  // The caller's own log filter must not leak into the run.
-  spec.env = {{"SPDLOG_LEVEL", std::nullopt}};
+  test_support::ProcessSpec spec = test_support::brambolt_spec(std::move(args));
   spec.env.insert(spec.env.end(), env.begin(), env.end());
   spec.cwd = std::move(cwd);
-  auto result = test_support::run_process(spec);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  EXPECT_FALSE(result->timed_out);
-  return *result;
+  return test_support::run_brambolt(spec);
 }
 
 bool all_digits(std::string_view text) {

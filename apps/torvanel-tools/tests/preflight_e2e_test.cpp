@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "preflight.hpp"
-#include "support/bake_fixture.hpp"
+#include "torvanel/bake/sha256.hpp"
+#include "torvanel/test_support/bake_fixture.hpp"
 
 namespace torvanel::tools {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(PreflightRun, AcceptsLinksAndLookAlikesAndLogsTheHashes) {
                              "--out", out_dir().string(), "--verbose"});
   ProcessResult r = test_support::run_brambolt(spec);
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  auto hash = [](const fs::path& path) { return sha256_file(path).value_or("?"); };
+  auto hash = [](const fs::path& path) { return bake::sha256_file(path).value_or("?"); };
   const std::string portal_hash = hash(portal);
   const std::string cell_hash = hash(dat_dir() / "client_cell_1.dat");
   const std::string local_hash = hash(dat_dir() / "client_local_English.dat");

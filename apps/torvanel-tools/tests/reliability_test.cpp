@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bake_fixture.hpp"
+#include "torvanel/test_support/bake_fixture.hpp"
 
 namespace torvanel::tools {
 namespace {

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 
 #include "require.hpp"
+#include "torvanel/common/file_io.hpp"
 #include "torvanel/writer/byte_writer.hpp"
 
 namespace torvanel::writer {
@@ -53,20 +53,6 @@ std::vector<uint8_t> header_bytes(const DatHeader& h) {
   w.bytes(h.version_string);
   w.u32(h.version_minor);
   return w.take();
-}
-
-// Writes all of `bytes` at the current position of `fd`.
-std::expected<void, common::IoError> write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(common::IoError::last_os_error());
-    }
-    done += static_cast<size_t>(n);
-  }
-  return {};
 }
 
 }  // namespace
@@ -224,7 +210,7 @@ std::expected<void, common::IoError> write_file(const std::filesystem::path& pat
                                                 std::span<const uint8_t> bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return std::unexpected(common::IoError::last_os_error());
-  auto written = write_all(fd, bytes);
+  auto written = common::write_all(fd, bytes);
   if (::close(fd) != 0 && written) return std::unexpected(common::IoError::last_os_error());
   return written;
 }
@@ -232,7 +218,7 @@ std::expected<void, common::IoError> write_file(const std::filesystem::path& pat
 dat::DatResult<dat::DatDatabase> open_image(std::span<const uint8_t> image) {
   const int fd = ::memfd_create("archive", MFD_CLOEXEC);
   if (fd < 0) return std::unexpected(common::IoError::last_os_error());
-  auto written = write_all(fd, image);
+  auto written = common::write_all(fd, image);
   if (!written) {
     ::close(fd);
     return std::unexpected(written.error());

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <span>
 #include <unordered_set>
@@ -13,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "torvanel/common/file_io.hpp"
 #include "torvanel/common/try.hpp"
 #include "torvanel/dat/utils.hpp"
 
@@ -31,26 +31,9 @@ constexpr uint32_t kNodeSize = 1716;
 constexpr uint32_t kNodeBranches = 62;
 constexpr uint32_t kNodeMaxEntries = 61;
 
-// Reads at `offset` until `out` is full or the file ends; returns the number
-// of bytes read. Interrupted reads are retried.
-std::expected<size_t, IoError> read_up_to(int fd, uint64_t offset, std::span<uint8_t> out) {
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::pread(fd, out.data() + done, out.size() - done,
-                        static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(IoError::last_os_error());
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
-
 // Fills `out` from `offset`; the end of the file before it is full is an error.
 std::expected<void, IoError> read_exact(int fd, uint64_t offset, std::span<uint8_t> out) {
-  TV_TRY(size_t got, read_up_to(fd, offset, out));
+  TV_TRY(size_t got, common::read_at(fd, offset, out));
   if (got < out.size()) return std::unexpected(IoError::unexpected_eof());
   return {};
 }
@@ -154,7 +137,7 @@ DatResult<std::vector<uint8_t>> DatDatabase::get_file(uint32_t id) const {
 // error names the first field that is cut.
 DatResult<void> DatDatabase::read_header() {
   std::array<uint8_t, kHeaderSize> raw{};
-  TV_TRY(size_t got, read_up_to(fd_, kHeaderOffset, raw));
+  TV_TRY(size_t got, common::read_at(fd_, kHeaderOffset, raw));
   common::Reader r(std::span<const uint8_t>(raw).first(got));
   TV_TRY(header_, read_header_fields(r));
   return {};

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "torvanel/common/utf8.hpp"
+
 namespace torvanel::dat {
 namespace {
 
@@ -25,53 +27,6 @@ void append_code_point(std::string& out, uint32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
-}
-
-// The WHATWG UTF-8 decoder: every maximal subpart of an ill-formed sequence
-// becomes one U+FFFD, and the byte that broke a sequence starts the next one.
-std::string decode_utf8(const uint8_t* p, size_t n) {
-  std::string out;
-  out.reserve(n);
-  size_t i = 0;
-  while (i < n) {
-    const uint8_t lead = p[i];
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    size_t needed;
-    uint8_t lower = 0x80, upper = 0xBF;  // bounds of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      needed = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      needed = 2;
-      if (lead == 0xE0) lower = 0xA0;  // no overlong forms
-      if (lead == 0xED) upper = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      needed = 3;
-      if (lead == 0xF0) lower = 0x90;  // no overlong forms
-      if (lead == 0xF4) upper = 0x8F;  // nothing above U+10FFFF
-    } else {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    size_t end = i + 1;
-    while (needed > 0 && end < n && p[end] >= lower && p[end] <= upper) {
-      lower = 0x80;
-      upper = 0xBF;
-      ++end;
-      --needed;
-    }
-    if (needed == 0) {
-      out.append(reinterpret_cast<const char*>(p + i), end - i);
-    } else {
-      out += kReplacement;
-    }
-    i = end;
-  }
-  return out;
 }
 
 // The WHATWG UTF-16 decoder: a lone surrogate becomes U+FFFD, and an odd
@@ -172,14 +127,14 @@ ReadResult<std::vector<uint32_t>> read_smart_vec(Reader& r) {
 std::string decode_text(std::span<const uint8_t> bytes) {
   const uint8_t* p = bytes.data();
   const size_t n = bytes.size();
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return decode_utf8(p + 3, n - 3);
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    return common::utf8_lossy({reinterpret_cast<const char*>(p + 3), n - 3});
+  }
   if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) return decode_utf16(p + 2, n - 2, false);
   if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) return decode_utf16(p + 2, n - 2, true);
   return decode_windows1252(p, n);
 }
 
-std::string utf8_lossy(std::string_view bytes) {
-  return decode_utf8(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
+std::string utf8_lossy(std::string_view bytes) { return common::utf8_lossy(bytes); }
 
 }  // namespace torvanel::dat

@@ -1,0 +1,24 @@
+#include "torvanel/bake/text_file.hpp"
+
+#include <fmt/format.h>
+
+#include "torvanel/common/file_io.hpp"
+
+namespace torvanel::bake {
+namespace {
+
+std::expected<void, common::IoError> create_and_write(const std::filesystem::path& path,
+                                                      std::string_view text) {
+  TV_TRY(common::UniqueFd fd, common::open_for_output(path));
+  return common::write_all(fd.get(), text);
+}
+
+}  // namespace
+
+Result<void> write_text_file(const std::filesystem::path& path, std::string_view text) {
+  TV_CHECK_CONTEXT(create_and_write(path, text),
+                   fmt::format("write {}", common::path_text(path)));
+  return {};
+}
+
+}  // namespace torvanel::bake
