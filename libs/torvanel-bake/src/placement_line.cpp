@@ -3,16 +3,16 @@
 #include <charconv>
 #include <string_view>
 
+#include "torvanel/common/fixed6.hpp"
+
 namespace torvanel::bake {
 namespace {
 
 void append_float(std::string& out, float value) {
   // Both zeros print as +0.0; every other value as it is.
   if (value == 0.0f) value = 0.0f;
-  // The longest text: "-", 39 integer digits of FLT_MAX, ".", six decimals.
-  char text[64];
-  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  out.append(text, result.ptr);
+  char text[common::kFixed6MaxChars];
+  out.append(text, common::format_fixed6(text, value));
 }
 
 void append_decimal(std::string& out, uint32_t value) {
