@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "torvanel/dat/archive_format.hpp"
 #include "torvanel/writer/archive_writer.hpp"
 
 namespace torvanel::dat {
@@ -25,8 +26,9 @@ using writer::put_u32;
 using writer::RawNode;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint64_t kRootOffsetField = 0x160;
-constexpr uint64_t kBlockSizeField = 0x144;
+// Header fields: block_size is the second u32, root_offset the ninth.
+constexpr uint64_t kBlockSizeField = kHeaderOffset + 4;
+constexpr uint64_t kRootOffsetField = kHeaderOffset + 8 * 4;
 
 auto fields(const DatFileEntry& e) {
   return std::tuple(e.bit_flags, e.id, e.offset, e.size, e.timestamp, e.version);
@@ -418,7 +420,7 @@ TEST(DatDatabase, CorruptDirectoriesFailTheOpen) {
 // needs no call stack for it, and each deeper node's entry for id 7 wins.
 TEST(DatDatabase, WalksDeepDirectoriesInDepthFirstOrder) {
   constexpr uint32_t kDepth = 10000;
-  ArchiveWriter w(ArchiveWriter::kNodeSize + 4);  // one block per node
+  ArchiveWriter w(kNodeSize + kBlockPointerSize);  // one block per node
   uint32_t below = 0;
   for (uint32_t level = kDepth; level-- > 0;) {
     RawNode node{.entries = {entry(7, level), entry(0x10000 + level)}};
