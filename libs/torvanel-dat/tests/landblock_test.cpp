@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "torvanel/dat/record_format.hpp"
 #include "torvanel/writer/byte_writer.hpp"
 #include "torvanel/writer/encode_landblock.hpp"
 
@@ -81,9 +82,11 @@ TEST(CellLandblock, TerrainWordsAreColumnMajor) {
   // Index 10 = column 1, row 1; road 1, terrain type 17, scene slot 1.
   const uint16_t word = decoded->terrain[1 * 9 + 1];
   EXPECT_EQ(word, 0x0845);
-  EXPECT_EQ(word & 0x3, 1);
-  EXPECT_EQ((word >> 2) & 0x1F, 17);
-  EXPECT_EQ(word >> 11, 1);
+  EXPECT_EQ(road_bits(word), 1u);
+  EXPECT_TRUE(is_road(word));
+  EXPECT_EQ(terrain_type(word), 17u);
+  EXPECT_EQ(scene_slot(word), 1u);
+  EXPECT_EQ(terrain_word(1, 17, 1), word);
 }
 
 TEST(CellLandblock, FinalPaddingByteIsSkippedNotRead) {

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <utility>
+
+#include "counted_list.hpp"
+#include "torvanel/dat/record_format.hpp"
 
 namespace torvanel::dat {
 
@@ -14,10 +16,7 @@ using common::Fields;
 using common::FlatMap;
 using common::read_list;
 
-// Payload bytes by hook type; type 5 has 3 or 5 and is read apart.
-constexpr std::array<uint8_t, AnimationHook::kMaxType + 1> kHookPayloadSize{
-    0, 4, 4, 28, 0, 3, 4, 16, 12, 16, 12, 16, 8, 40, 4,
-    4, 4, 0, 4, 8, 12, 16, 12, 8, 12, 4, 40};
+static_assert(kHookPayloadSize.size() == AnimationHook::kMaxType + 1);
 
 // Smallest wire sizes, for capping reservations by the remaining bytes.
 constexpr uint64_t kFrameSize = 28;
@@ -33,7 +32,7 @@ void append(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) {
 }
 
 ReadResult<std::vector<uint32_t>> read_u32_list(Reader& r, uint64_t count) {
-  return read_list<uint32_t>(r, count, 4, [](Reader& in) { return in.u32(); });
+  return read_list<uint32_t>(r, count, 4, read_word);
 }
 
 // A u32 count, then (u32 key, value) entries, each value of at least
@@ -56,13 +55,6 @@ ReadResult<FlatMap<uint32_t, V>> read_counted_map(Reader& r, uint64_t min_value_
                                                   ReadValue&& read_value) {
   TV_TRY(uint32_t count, r.u32());
   return read_map<V>(r, count, min_value_size, std::forward<ReadValue>(read_value));
-}
-
-template <class T, class ReadOne>
-ReadResult<std::vector<T>> read_counted_list(Reader& r, uint64_t element_size,
-                                             ReadOne&& read_one) {
-  TV_TRY(uint32_t count, r.u32());
-  return read_list<T>(r, count, element_size, std::forward<ReadOne>(read_one));
 }
 
 // A trailing u32 in which 0 stands for absent.
@@ -125,7 +117,7 @@ ReadResult<AnimationHook> AnimationHook::unpack(Reader& r) {
 ReadResult<PlacementType> PlacementType::read(Reader& r, uint32_t part_count) {
   PlacementType p;
   TV_TRY(p.frames, read_list<Frame>(r, part_count, kFrameSize, Frame::read));
-  TV_TRY(p.hooks, read_counted_list<AnimationHook>(r, kMinHookSize, AnimationHook::unpack));
+  TV_TRY(p.hooks, read_counted<AnimationHook>(r, kMinHookSize, AnimationHook::unpack));
   return p;
 }
 
@@ -157,8 +149,8 @@ ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
          read_map<PlacementType>(r, static_cast<uint64_t>(placement_count),
                                  kFrameSize * part_count + 4,
                                  [&](Reader& in) { return PlacementType::read(in, part_count); }));
-  TV_TRY(s.cyl_spheres, read_counted_list<CylSphere>(r, kCylSphereSize, CylSphere::unpack));
-  TV_TRY(s.spheres, read_counted_list<Sphere>(r, kSphereSize, Sphere::read));
+  TV_TRY(s.cyl_spheres, read_counted<CylSphere>(r, kCylSphereSize, CylSphere::unpack));
+  TV_TRY(s.spheres, read_counted<Sphere>(r, kSphereSize, Sphere::read));
   TV_TRY(s.extra_value_1, r.u32());
   TV_TRY(s.extra_value_2, r.u32());
   TV_TRY(s.extra_value_3, r.u32());

@@ -28,7 +28,7 @@ struct CellLandblock {
 
   uint32_t id = 0;           // as stored, never compared with the fetched id
   uint32_t has_objects = 0;  // kept, not used
-  // Terrain words: bits 0-1 road, 2-6 terrain type, 11-15 scene-type slot.
+  // Terrain words; record_format.hpp reads their bit fields.
   std::array<uint16_t, kVertices> terrain{};
   // Indices into the Region's land-height table.
   std::array<uint8_t, kVertices> height{};
