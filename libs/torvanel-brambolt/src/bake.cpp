@@ -7,6 +7,7 @@
 #include "obstacles.hpp"
 #include "torvanel/brambolt/height.hpp"
 #include "torvanel/brambolt/noise.hpp"
+#include "torvanel/brambolt/terrain_cell.hpp"
 #include "torvanel/dat/record_format.hpp"
 
 // Positions, heights, headings and scales are single precision; noise values
@@ -125,15 +126,7 @@ std::vector<Placement> bake_landblock_impl(const dat::Region& region,
       const float py = ey + oy;
       if (px > kLandblockSize || px < 0.0f || py < 0.0f || py > kLandblockSize) continue;
 
-      // The road bits are looked up with a stride of 8, not the grid's 9.
-      const int64_t rx = cell_of(px), ry = cell_of(py);
-      if (rx >= 0 && ry >= 0) {
-        const int64_t r = rx * 8 + ry;
-        if (r < static_cast<int64_t>(terrain.size()) &&
-            dat::is_road(terrain[static_cast<size_t>(r)])) {
-          continue;
-        }
-      }
+      if (is_road_cell(terrain, cell_of(px), cell_of(py))) continue;
 
       float z;
       if (mode == BakeMode::Strict) {
