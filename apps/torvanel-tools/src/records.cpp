@@ -23,8 +23,7 @@ ToolResult<dat::Region> load_region(const dat::DatDatabase& portal, uint32_t id)
     return std::unexpected(
         Error(bytes.error()).context(fmt::format("fetch Region 0x{:08X} from portal.dat", id)));
   }
-  common::Reader r(*bytes);
-  auto region = dat::Region::unpack(r);
+  auto region = dat::Region::unpack(*bytes);
   if (!region) {
     return std::unexpected(Error(dat::DatError(std::move(region.error())))
                                .context(fmt::format("parse Region 0x{:08X}", id)));
@@ -55,7 +54,7 @@ std::vector<brambolt::Footprint> landblock_buildings(const dat::DatDatabase& cel
   auto info = dat::LandblockInfo::unpack(*bytes);
   if (!info) {
     warning = fmt::format("LB 0x{:04X}: LandblockInfo 0x{:08X} parse failed: {}", lb, id,
-                          info.error().text());
+                          dat::DatError(info.error()).text());
     return {};
   }
   return building_footprints(*info, meshes, portal);

@@ -21,6 +21,7 @@ namespace torvanel::dat {
 namespace {
 
 using common::Fields;
+using common::IoError;
 
 // Reads at `offset` until `out` is full or the file ends; returns the number
 // of bytes read. Interrupted reads are retried.

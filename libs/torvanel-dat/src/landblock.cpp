@@ -3,10 +3,14 @@
 #include <utility>
 
 namespace torvanel::dat {
-namespace {
 
 using common::Fields;
+using common::Frame;
 using common::read_list;
+using common::ReadResult;
+using common::Reader;
+
+namespace {
 
 // Smallest wire size of each list element, for capping reservations by
 // what the remaining bytes could hold.
@@ -34,7 +38,7 @@ ReadResult<std::pair<uint32_t, uint32_t>> read_restriction_pair(Reader& r) {
 
 }  // namespace
 
-DatResult<CellLandblock> CellLandblock::unpack(std::span<const uint8_t> bytes) {
+ReadResult<CellLandblock> CellLandblock::unpack(std::span<const uint8_t> bytes) {
   static constexpr Fields F{"CellLandblock"};
   Reader r(bytes);
   CellLandblock block;
@@ -91,7 +95,7 @@ ReadResult<RestrictionTable> RestrictionTable::read(Reader& r) {
   return table;
 }
 
-DatResult<LandblockInfo> LandblockInfo::unpack(std::span<const uint8_t> bytes) {
+ReadResult<LandblockInfo> LandblockInfo::unpack(std::span<const uint8_t> bytes) {
   static constexpr Fields F{"LandblockInfo"};
   Reader r(bytes);
   LandblockInfo info;

@@ -9,6 +9,12 @@
 
 namespace torvanel::dat {
 
+using common::Frame;
+using common::ReadResult;
+using common::Reader;
+using common::Sphere;
+using common::Vector3;
+
 namespace {
 
 using common::BinReadError;
@@ -65,7 +71,7 @@ ReadResult<std::optional<uint32_t>> read_optional_u32(Reader& r) {
 
 }  // namespace
 
-ReadResult<LocationType> LocationType::unpack(Reader& r) {
+ReadResult<LocationType> LocationType::read(Reader& r) {
   static constexpr Fields F{"LocationType"};
   LocationType l;
   TV_TRY(l.part_id, F("part_id", r.i32()));
@@ -73,7 +79,7 @@ ReadResult<LocationType> LocationType::unpack(Reader& r) {
   return l;
 }
 
-ReadResult<CylSphere> CylSphere::unpack(Reader& r) {
+ReadResult<CylSphere> CylSphere::read(Reader& r) {
   static constexpr Fields F{"CylSphere"};
   CylSphere c;
   TV_TRY(c.origin, F("origin", Vector3::read(r)));
@@ -82,7 +88,7 @@ ReadResult<CylSphere> CylSphere::unpack(Reader& r) {
   return c;
 }
 
-ReadResult<LightInfo> LightInfo::unpack(Reader& r) {
+ReadResult<LightInfo> LightInfo::read(Reader& r) {
   static constexpr Fields F{"LightInfo"};
   LightInfo l;
   TV_TRY(l.viewer_space_location, F("viewer_space_location", Frame::read(r)));
@@ -93,7 +99,7 @@ ReadResult<LightInfo> LightInfo::unpack(Reader& r) {
   return l;
 }
 
-ReadResult<AnimationHook> AnimationHook::unpack(Reader& r) {
+ReadResult<AnimationHook> AnimationHook::read(Reader& r) {
   const uint64_t start = r.position();
   AnimationHook h;
   TV_TRY(h.hook_type, r.u32());
@@ -117,11 +123,12 @@ ReadResult<AnimationHook> AnimationHook::unpack(Reader& r) {
 ReadResult<PlacementType> PlacementType::read(Reader& r, uint32_t part_count) {
   PlacementType p;
   TV_TRY(p.frames, read_list<Frame>(r, part_count, kFrameSize, Frame::read));
-  TV_TRY(p.hooks, read_counted<AnimationHook>(r, kMinHookSize, AnimationHook::unpack));
+  TV_TRY(p.hooks, read_counted<AnimationHook>(r, kMinHookSize, AnimationHook::read));
   return p;
 }
 
-ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
+ReadResult<SetupModel> SetupModel::unpack(std::span<const uint8_t> bytes) {
+  Reader r(bytes);
   SetupModel s;
   TV_TRY(s.id, r.u32());
   TV_TRY(s.flags, r.u32());
@@ -134,9 +141,9 @@ ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
     TV_TRY(s.part_vectors, read_list<Vector3>(r, part_count, kVector3Size, Vector3::read));
   }
   TV_TRY(s.location_map_a,
-         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::unpack));
+         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::read));
   TV_TRY(s.location_map_b,
-         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::unpack));
+         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::read));
   TV_TRY(int32_t placement_count, r.i32());
   if (placement_count < 0) {
     return std::unexpected(BinReadError::custom(
@@ -149,7 +156,7 @@ ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
          read_map<PlacementType>(r, static_cast<uint64_t>(placement_count),
                                  kFrameSize * part_count + 4,
                                  [&](Reader& in) { return PlacementType::read(in, part_count); }));
-  TV_TRY(s.cyl_spheres, read_counted<CylSphere>(r, kCylSphereSize, CylSphere::unpack));
+  TV_TRY(s.cyl_spheres, read_counted<CylSphere>(r, kCylSphereSize, CylSphere::read));
   TV_TRY(s.spheres, read_counted<Sphere>(r, kSphereSize, Sphere::read));
   TV_TRY(s.extra_value_1, r.u32());
   TV_TRY(s.extra_value_2, r.u32());
@@ -157,7 +164,7 @@ ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
   TV_TRY(s.extra_value_4, r.u32());
   TV_TRY(s.sphere_a, Sphere::read(r));
   TV_TRY(s.sphere_b, Sphere::read(r));
-  TV_TRY(s.lights, read_counted_map<LightInfo>(r, kLightInfoSize, LightInfo::unpack));
+  TV_TRY(s.lights, read_counted_map<LightInfo>(r, kLightInfoSize, LightInfo::read));
   TV_TRY(s.optional_value_1, read_optional_u32(r));
   TV_TRY(s.optional_value_2, read_optional_u32(r));
   TV_TRY(s.optional_value_3, read_optional_u32(r));
