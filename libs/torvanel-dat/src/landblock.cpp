@@ -46,7 +46,7 @@ ReadResult<CellLandblock> CellLandblock::unpack(std::span<const uint8_t> bytes) 
   TV_TRY(block.has_objects, F("has_objects", r.u32()));
   TV_TRY(block.terrain, F("terrain", read_terrain(r)));
   TV_TRY(block.height, F("height", r.byte_array<kVertices>()));
-  r.skip(1);  // padding
+  // The last byte of the 252 is padding: nothing is read from it.
   return block;
 }
 

@@ -115,7 +115,10 @@ ReadResult<AnimationHook> AnimationHook::read(Reader& r) {
     TV_TRY(auto second, r.bytes(2));
     append(h.data, second);
   }
-  TV_TRY(auto padding, r.bytes((start - r.position()) % 4));
+  // Padding up to a multiple of 4 bytes counted from the hook's own first
+  // byte, not from the record's as Reader::align4 counts.
+  const uint64_t length = r.position() - start;
+  TV_TRY(auto padding, r.bytes((4 - length % 4) % 4));
   append(h.data, padding);
   return h;
 }

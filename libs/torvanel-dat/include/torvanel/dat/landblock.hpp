@@ -28,7 +28,8 @@ struct CellLandblock {
   // Indices into the Region's land-height table.
   std::array<uint8_t, kVertices> height{};
 
-  // A record of 251 bytes decodes too: the final padding byte is skipped.
+  // The record's last byte is padding and never read, so a record of 251
+  // bytes decodes too.
   static common::ReadResult<CellLandblock> unpack(std::span<const uint8_t> bytes);
   bool operator==(const CellLandblock&) const = default;
 };
