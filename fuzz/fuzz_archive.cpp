@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "torvanel/dat/archive_format.hpp"
 #include "torvanel/dat/database.hpp"
 #include "torvanel/dat/utils.hpp"
 
@@ -54,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)bytes.error().text();
       continue;
     }
-    if (!(entry.bit_flags & 0x1) && bytes->size() != entry.size) __builtin_trap();
+    if (!(entry.bit_flags & torvanel::dat::kCompressedFlag) && bytes->size() != entry.size) {
+      __builtin_trap();
+    }
   }
   return 0;
 }

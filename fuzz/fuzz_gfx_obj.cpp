@@ -53,8 +53,7 @@ unsigned depth_of(const BspNode& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r(std::span<const uint8_t>(data, size));
-  auto g = GfxObj::unpack(r);
+  auto g = GfxObj::unpack(std::span<const uint8_t>(data, size));
   if (!g) {
     if (g.error().text().empty()) __builtin_trap();
     return 0;
@@ -66,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (!physics && !g->physics_polygons.empty()) || (!drawing && !g->polygons.empty()) ||
       (g->vertex_array.vertex_type != CVertexArray::kSWVertexType &&
        !g->vertex_array.vertices.empty()) ||
-      !polygons_ok(g->physics_polygons) || !polygons_ok(g->polygons) || r.position() > size) {
+      !polygons_ok(g->physics_polygons) || !polygons_ok(g->polygons)) {
     __builtin_trap();
   }
   for (const auto* tree : {&g->physics_bsp, &g->drawing_bsp}) {

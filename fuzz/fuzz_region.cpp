@@ -7,12 +7,10 @@
 
 #include "torvanel/dat/file_type/region.hpp"
 
-using torvanel::dat::Reader;
 using torvanel::dat::Region;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r(std::span<const uint8_t>(data, size));
-  auto region = Region::unpack(r);
+  auto region = Region::unpack(std::span<const uint8_t>(data, size));
   if (!region) {
     if (region.error().text().empty() || !region.error().contexts().empty()) __builtin_trap();
     return 0;
@@ -21,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (region->sky_desc.has_value() != ((mask & Region::kSkyBit) != 0) ||
       region->sound_desc.has_value() != ((mask & Region::kSoundBit) != 0) ||
       region->scene_desc.has_value() != ((mask & Region::kSceneBit) != 0) ||
-      region->region_misc.has_value() != ((mask & Region::kMiscBit) != 0) ||
-      r.position() > size) {
+      region->region_misc.has_value() != ((mask & Region::kMiscBit) != 0)) {
     __builtin_trap();
   }
   return 0;

@@ -10,8 +10,7 @@
 using namespace torvanel::dat;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r(std::span<const uint8_t>(data, size));
-  auto s = SetupModel::unpack(r);
+  auto s = SetupModel::unpack(std::span<const uint8_t>(data, size));
   if (!s) {
     if (s.error().text().empty()) __builtin_trap();
     return 0;
@@ -19,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t parts = s->parts.size();
   if (s->part_values.size() != (s->flags & SetupModel::kHasPartValues ? parts : 0) ||
       s->part_vectors.size() != (s->flags & SetupModel::kHasPartVectors ? parts : 0) ||
-      s->optional_value_1 == 0u || s->optional_value_5 == 0u || r.position() > size) {
+      s->optional_value_1 == 0u || s->optional_value_5 == 0u) {
     __builtin_trap();
   }
   for (const auto& [key, placement] : s->placements) {

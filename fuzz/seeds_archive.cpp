@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "seed_corpus.hpp"
+#include "torvanel/dat/archive_format.hpp"
 #include "torvanel/writer/archive_writer.hpp"
 
 namespace {
 
+namespace dat = torvanel::dat;
 namespace writer = torvanel::writer;
 using writer::ArchiveWriter;
 using writer::ChainLayout;
@@ -57,7 +59,10 @@ std::vector<Bytes> archives() {
     const auto record = w.add(7, pattern(50, 7));
     RawNode leaf{.entries = {record, {.id = 8, .offset = 0xFFFFFF00, .size = 0}}};
     RawNode root{.entries = {{.id = 7, .offset = 0x7FFF0000, .size = 40},
-                             {.bit_flags = 1, .id = 9, .offset = record.offset, .size = 50}}};
+                             {.bit_flags = dat::kCompressedFlag,
+                              .id = 9,
+                              .offset = record.offset,
+                              .size = 50}}};
     root.branches[0] = w.write_node(leaf);
     root.branches[2] = w.write_node({.entries = {{.id = 10}}});
     w.set_root(w.write_node(root));
@@ -65,7 +70,7 @@ std::vector<Bytes> archives() {
   }
   {  // An entry count past the node's room.
     ArchiveWriter w(64);
-    w.set_root(w.write_node({.entries = {{.id = 1}}, .count = 62}));
+    w.set_root(w.write_node({.entries = {{.id = 1}}, .count = dat::kNodeMaxEntries + 1}));
     out.push_back(std::move(w).finish());
   }
   {  // A node that is its own child.

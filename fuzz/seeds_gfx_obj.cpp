@@ -10,6 +10,8 @@
 namespace {
 
 using namespace torvanel::dat;
+using torvanel::common::Sphere;
+using torvanel::common::Vector3;
 
 const std::vector<Vector3> kSquare{{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 1}};
 

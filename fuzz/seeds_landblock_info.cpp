@@ -13,7 +13,9 @@ namespace {
 namespace dat = torvanel::dat;
 namespace writer = torvanel::writer;
 
-dat::Frame frame_at(float x, float y) { return dat::Frame{{x, y, 0.5f}, {1, 0, 0, 0}}; }
+torvanel::common::Frame frame_at(float x, float y) {
+  return torvanel::common::Frame{{x, y, 0.5f}, {1, 0, 0, 0}};
+}
 
 dat::LandblockInfo full() {
   dat::LandblockInfo info;

@@ -3,15 +3,12 @@
 #include <vector>
 
 #include "seed_corpus.hpp"
+#include "torvanel/dat/record_format.hpp"
 #include "torvanel/writer/encode_setup_model.hpp"
 
 namespace {
 
 using namespace torvanel::dat;
-
-// Payload and padding bytes of each hook type; type 5 in its short form.
-constexpr size_t kHookDataSize[] = {0, 4, 4, 28, 0, 4, 4,  16, 12, 16, 12, 16, 8, 40,
-                                    4, 4, 4, 0,  4, 8, 12, 16, 12, 8,  12, 4,  40};
 
 // One hook of every type, and type 5 in its long form too.
 SetupModel with_every_hook() {
@@ -21,7 +18,7 @@ SetupModel with_every_hook() {
   s.part_vectors = {{1, 0, 0}, {0, 1, 0}};
   PlacementType placement = *s.placements.find(0);
   for (uint32_t type = 0; type <= AnimationHook::kMaxType; ++type) {
-    placement.hooks.push_back({type, type, std::vector<uint8_t>(kHookDataSize[type], 0x5A)});
+    placement.hooks.push_back({type, type, std::vector<uint8_t>(hook_data_size(type), 0x5A)});
   }
   placement.hooks.push_back({5, 0, {0x01, 0x00, 0x80, 0x34, 0x12, 0, 0, 0}});
   s.placements = torvanel::common::FlatMap<uint32_t, PlacementType>::from_entries(

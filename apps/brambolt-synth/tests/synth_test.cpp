@@ -124,8 +124,7 @@ TEST(Synthesize, RegionScenesAndModelsHangTogether) {
   const DatDatabase& cell = *cell_db;
 
   const std::vector<uint8_t> bytes = fetch(portal, kRegionId);
-  common::Reader reader(bytes);
-  auto region = dat::Region::unpack(reader);
+  auto region = dat::Region::unpack(bytes);
   ASSERT_TRUE(region);
   ASSERT_TRUE(region->scene_desc);
   const auto& scene_types = region->scene_desc->scene_types;

@@ -48,8 +48,7 @@ class BakeRun : public test_support::BakeFixture {
   // for the world's records, with or without the landblock's buildings.
   std::string expected_jsonl(uint16_t lb, BakeMode mode, bool with_buildings = true) const {
     const dat::DatDatabase portal = world.open_portal();
-    common::Reader r(world.portal.at(test_support::kRegionId));
-    auto region = dat::Region::unpack(r);
+    auto region = dat::Region::unpack(world.portal.at(test_support::kRegionId));
     auto cell = dat::CellLandblock::unpack(world.cell.at(terrain_id(lb)));
     EXPECT_TRUE(region.has_value() && cell.has_value());
     bake::SceneCache scenes;

@@ -17,8 +17,7 @@ template <class T>
 std::optional<T> fetch(const dat::DatDatabase& portal, uint32_t id) {
   auto bytes = portal.get_file(id);
   if (!bytes) return std::nullopt;
-  common::Reader r(*bytes);
-  auto record = T::unpack(r);
+  auto record = T::unpack(*bytes);
   if (!record) return std::nullopt;
   return std::move(*record);
 }

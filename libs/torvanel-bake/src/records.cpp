@@ -4,15 +4,14 @@
 
 #include <fmt/format.h>
 
-#include "torvanel/common/reader.hpp"
+#include "torvanel/dat/error.hpp"
 
 namespace torvanel::bake {
 
 Result<dat::Region> load_region(const dat::DatDatabase& portal, uint32_t id) {
   TV_TRY_CONTEXT(std::vector<uint8_t> bytes, portal.get_file(id),
                  fmt::format("fetch Region 0x{:08X} from portal.dat", id));
-  common::Reader r(bytes);
-  TV_TRY_CONTEXT(dat::Region region, dat::Region::unpack(r),
+  TV_TRY_CONTEXT(dat::Region region, dat::Region::unpack(bytes),
                  fmt::format("parse Region 0x{:08X}", id));
   return region;
 }
@@ -36,7 +35,7 @@ std::vector<brambolt::Footprint> landblock_buildings(const dat::DatDatabase& cel
   auto info = dat::LandblockInfo::unpack(*bytes);
   if (!info) {
     warning = fmt::format("LB 0x{:04X}: LandblockInfo 0x{:08X} parse failed: {}", lb, id,
-                          info.error().text());
+                          dat::DatError(info.error()).text());
     return {};
   }
   return building_footprints(*info, meshes, portal);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "torvanel/brambolt/bake.hpp"
+#include "torvanel/dat/record_format.hpp"
 
 namespace torvanel::brambolt {
 namespace {
@@ -93,8 +94,10 @@ World make_world() {
     dat::CellLandblock cell;
     uint32_t base = pick(150);
     for (uint32_t i = 0; i < 81; ++i) {
-      uint32_t road = pick(12) == 0 ? 1 : 0;
-      cell.terrain[i] = static_cast<uint16_t>(pick(4) << 11 | pick(28) << 2 | road);
+      const uint32_t road = pick(12) == 0 ? 1 : 0;
+      const uint32_t slot = pick(4);
+      const uint32_t type = pick(28);
+      cell.terrain[i] = dat::terrain_word(road, type, slot);
       cell.height[i] = static_cast<uint8_t>(base + (i / 9) * 3 + pick(20));
     }
     w.cells.push_back(cell);

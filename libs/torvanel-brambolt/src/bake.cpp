@@ -7,6 +7,8 @@
 #include "obstacles.hpp"
 #include "torvanel/brambolt/height.hpp"
 #include "torvanel/brambolt/noise.hpp"
+#include "torvanel/brambolt/terrain_cell.hpp"
+#include "torvanel/dat/record_format.hpp"
 
 // Positions, heights, headings and scales are single precision; noise values
 // and the products that involve them are double precision and are narrowed
@@ -43,10 +45,10 @@ bool is_finite(const Placement& p) {
 // type, scene slot or scene type lies outside the region's tables.
 const std::vector<uint32_t>* scene_list(const dat::Region& region, uint16_t word) {
   const auto& terrain_types = region.terrain_desc.terrain_types;
-  uint32_t terrain_type = (word >> 2) & 0x1F;
+  const uint32_t terrain_type = dat::terrain_type(word);
   if (terrain_type >= terrain_types.size()) return nullptr;
   const auto& slots = terrain_types[terrain_type].scene_types;
-  uint32_t slot = word >> 11;
+  const uint32_t slot = dat::scene_slot(word);
   if (slot >= slots.size()) return nullptr;
   const auto& scene_types = region.scene_desc->scene_types;
   uint32_t scene_type = slots[slot];
@@ -124,15 +126,7 @@ std::vector<Placement> bake_landblock_impl(const dat::Region& region,
       const float py = ey + oy;
       if (px > kLandblockSize || px < 0.0f || py < 0.0f || py > kLandblockSize) continue;
 
-      // The road bits are looked up with a stride of 8, not the grid's 9.
-      const int64_t rx = cell_of(px), ry = cell_of(py);
-      if (rx >= 0 && ry >= 0) {
-        const int64_t r = rx * 8 + ry;
-        if (r < static_cast<int64_t>(terrain.size()) &&
-            (terrain[static_cast<size_t>(r)] & 3) != 0) {
-          continue;
-        }
-      }
+      if (is_road_cell(terrain, cell_of(px), cell_of(py))) continue;
 
       float z;
       if (mode == BakeMode::Strict) {

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "cell_index.hpp"
+#include "torvanel/brambolt/terrain_cell.hpp"
 
 // All arithmetic below is single precision, in exactly the order written:
 // placements must agree bit for bit with every other baker of the world.
@@ -69,11 +70,8 @@ float triangle_plane_height_from_grid(const HeightGrid& heights, uint32_t landbl
   float h00 = at(heights, cx, cy), h01 = at(heights, cx, cy + 1);
   float h10 = at(heights, cx + 1, cy), h11 = at(heights, cx + 1, cy + 1);
 
-  uint32_t gx = ((landblock_id >> 8) & 0xFF) * 8 + static_cast<uint32_t>(cx);
-  uint32_t gy = (landblock_id & 0xFF) * 8 + static_cast<uint32_t>(cy);
-  uint32_t split = (gx * 0x0CCAC033u + 0x6C1AC587u) * gy + gx * 0xBDE41C43u + 0xAE6470DBu;
-  // Set: the diagonal runs from (x0, y0) to (x1, y1); clear: (x0, y1) to (x1, y0).
-  bool rising = (split & 0x80000000u) != 0;
+  const bool rising =
+      split_rises(landblock_id, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
 
   Corner c00{x0, y0, h00}, c01{x0, y1, h01}, c10{x1, y0, h10}, c11{x1, y1, h11};
   Corner o1 = c00, a1 = rising ? c11 : c01, b1 = c10;

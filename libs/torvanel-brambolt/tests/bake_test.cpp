@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "torvanel/brambolt/noise.hpp"
+#include "torvanel/dat/record_format.hpp"
 #include "torvanel/writer/encode_region.hpp"
 #include "torvanel/writer/encode_scene.hpp"
 
@@ -65,7 +66,7 @@ struct Landblock {
     slots().push_back(static_cast<uint32_t>(types.size()));
     types.emplace_back().scenes = {scene_id};
     scenes[scene_id] = dat::Scene{scene_id, std::move(objects)};
-    word(cx, cy) = static_cast<uint16_t>(slot << 11);
+    word(cx, cy) = dat::terrain_word(0, 0, slot);
   }
 
   uint16_t& word(uint32_t cx, uint32_t cy) { return cell.terrain[cx * 9 + cy]; }
@@ -146,9 +147,10 @@ TEST(Bake, VertexOutsideTheRegionTablesContributesNothing) {
   lb.plant(3, 0, {at(kPoint, 0, 0)});
   lb.plant(3, 1, {at(kPoint, 0, 0)});
   lb.slots().push_back(999);  // a slot naming a scene type that does not exist
-  const uint16_t bad_slot = static_cast<uint16_t>((lb.slots().size() - 1) << 11);
-  lb.word(0, 3) = 5 << 2;     // terrain type 5 of 1
-  lb.word(7, 0) = 31 << 11;   // slot 31 of 4
+  const uint16_t bad_slot =
+      dat::terrain_word(0, 0, static_cast<uint32_t>(lb.slots().size() - 1));
+  lb.word(0, 3) = dat::terrain_word(0, 5, 0);   // terrain type 5 of 1
+  lb.word(7, 0) = dat::terrain_word(0, 0, 31);  // slot 31 of 4
   lb.word(6, 7) = bad_slot;
   std::vector<Placement> placed = lb.bake();
   ASSERT_EQ(placed.size(), 2u);
@@ -390,7 +392,7 @@ struct GoldenLandblock : Landblock {
     for (uint32_t i = 0; i < 81; ++i) cell.height[i] = static_cast<uint8_t>((i * 29 + 7) % 97);
     for (uint32_t i : {10, 20, 30, 40, 50, 60, 70, 15, 38, 56, 72, 8, 25, 44}) {
       uint32_t slot = (i == 10 || i == 30 || i == 50) ? 1 : 0;
-      cell.terrain[i] = static_cast<uint16_t>(slot << 11 | 1 << 2);
+      cell.terrain[i] = dat::terrain_word(0, 1, slot);
     }
     for (uint32_t i : {11, 27, 35}) cell.terrain[i] |= 1;
 

@@ -11,13 +11,12 @@
 
 #include "require.hpp"
 #include "torvanel/common/file_io.hpp"
+#include "torvanel/dat/archive_format.hpp"
 #include "torvanel/writer/byte_writer.hpp"
 
 namespace torvanel::writer {
 namespace {
 
-constexpr uint64_t kHeaderOffset = 0x140;
-constexpr uint64_t kHeaderSize = 80;
 constexpr uint8_t kJunk = 0xEE;  // fills the gaps of scattered chains
 
 uint64_t round_up(uint64_t value, uint64_t multiple) {
@@ -59,13 +58,13 @@ std::vector<uint8_t> header_bytes(const DatHeader& h) {
 
 ArchiveWriter::ArchiveWriter(uint32_t block_size, DirectoryOptions directory)
     : block_size_(block_size), directory_(directory) {
-  require(block_size > 4, "block size must exceed 4");
-  require(directory.node_capacity >= 2 && directory.node_capacity <= kNodeMaxEntries,
+  require(block_size > dat::kBlockPointerSize, "block size must exceed 4");
+  require(directory.node_capacity >= 2 && directory.node_capacity <= dat::kNodeMaxEntries,
           "node capacity must be 2-61");
   header_.block_size = block_size;
   // Blocks start at multiples of the block size after the header, so no
   // block ever sits at offset 0, the null pointer.
-  image_.resize(round_up(kHeaderOffset + kHeaderSize, block_size));
+  image_.resize(round_up(dat::kHeaderOffset + dat::kHeaderSize, block_size));
 }
 
 DatFileEntry ArchiveWriter::add(uint32_t id, std::span<const uint8_t> bytes,
@@ -74,7 +73,7 @@ DatFileEntry ArchiveWriter::add(uint32_t id, std::span<const uint8_t> bytes,
   if (options.compress) packed = compress_lrs(bytes);
   const std::span<const uint8_t> stored = options.compress ? packed : bytes;
   const DatFileEntry entry{
-      .bit_flags = options.bit_flags | (options.compress ? 1u : 0u),
+      .bit_flags = options.bit_flags | (options.compress ? dat::kCompressedFlag : 0u),
       .id = id,
       .offset = write_chain(stored, options.layout),
       .size = static_cast<uint32_t>(stored.size()),
@@ -89,7 +88,7 @@ void ArchiveWriter::add_entry(const DatFileEntry& entry) { listed_.push_back(ent
 
 uint32_t ArchiveWriter::write_chain(std::span<const uint8_t> bytes, ChainLayout layout) {
   const uint64_t bs = block_size_;
-  const uint64_t payload = bs - 4;
+  const uint64_t payload = bs - dat::kBlockPointerSize;
   const uint64_t blocks = std::max<uint64_t>(1, (bytes.size() + payload - 1) / payload);
   const uint64_t base = image_.size();
   auto piece = [&](uint64_t b) {
@@ -135,9 +134,9 @@ uint32_t ArchiveWriter::write_node(const RawNode& node) {
   ByteWriter w;
   for (uint32_t branch : node.branches) w.u32(branch);
   w.u32(node.count.value_or(static_cast<uint32_t>(node.entries.size())));
-  const size_t stored = std::min<size_t>(node.entries.size(), kNodeMaxEntries);
+  const size_t stored = std::min<size_t>(node.entries.size(), dat::kNodeMaxEntries);
   for (size_t i = 0; i < stored; ++i) write_entry(w, node.entries[i]);
-  w.zeros(kNodeSize - w.size());
+  w.zeros(dat::kNodeSize - w.size());
   return write_chain(w.data(), directory_.layout);
 }
 
@@ -145,7 +144,7 @@ std::vector<uint8_t> ArchiveWriter::finish() && {
   header_.root_offset = root_ ? *root_ : write_directory();
   header_.file_size = static_cast<uint32_t>(image_.size());
   const std::vector<uint8_t> header = header_bytes(header_);
-  std::memcpy(image_.data() + kHeaderOffset, header.data(), header.size());
+  std::memcpy(image_.data() + dat::kHeaderOffset, header.data(), header.size());
   return std::move(image_);
 }
 
@@ -191,9 +190,11 @@ uint32_t ArchiveWriter::write_subtree(std::span<const DatFileEntry> sorted) {
 }
 
 void ArchiveWriter::put_block(uint64_t at, uint32_t next, std::span<const uint8_t> payload) {
-  grow_to(round_up(at + 4 + payload.size(), block_size_));
+  grow_to(round_up(at + dat::kBlockPointerSize + payload.size(), block_size_));
   std::memcpy(image_.data() + at, &next, sizeof next);  // little-endian host
-  if (!payload.empty()) std::memcpy(image_.data() + at + 4, payload.data(), payload.size());
+  if (!payload.empty()) {
+    std::memcpy(image_.data() + at + dat::kBlockPointerSize, payload.data(), payload.size());
+  }
 }
 
 void ArchiveWriter::grow_to(uint64_t size) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-using torvanel::common::Reader;
 using torvanel::common::Vector3;
 
 std::vector<uint8_t> gfx_obj_record(int side) {
@@ -29,8 +28,7 @@ std::vector<uint8_t> gfx_obj_record(int side) {
 template <class Record>
 void decode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
   for (auto _ : state) {
-    Reader r(bytes);
-    auto record = Record::unpack(r);
+    auto record = Record::unpack(bytes);
     if (!record) {
       state.SkipWithError("decode failed");
       break;

@@ -14,22 +14,14 @@
 
 #include "torvanel/common/file_io.hpp"
 #include "torvanel/common/try.hpp"
+#include "torvanel/dat/archive_format.hpp"
 #include "torvanel/dat/utils.hpp"
 
 namespace torvanel::dat {
 namespace {
 
 using common::Fields;
-
-// The header lies 0x140 bytes into the file and is 80 bytes long.
-constexpr uint64_t kHeaderOffset = 0x140;
-constexpr size_t kHeaderSize = 80;
-
-// A directory node is read as exactly this many bytes from its chain:
-// 62 branch offsets, the entry count, then room for 61 entries of 24 bytes.
-constexpr uint32_t kNodeSize = 1716;
-constexpr uint32_t kNodeBranches = 62;
-constexpr uint32_t kNodeMaxEntries = 61;
+using common::IoError;
 
 // Fills `out` from `offset`; the end of the file before it is full is an error.
 std::expected<void, IoError> read_exact(int fd, uint64_t offset, std::span<uint8_t> out) {
@@ -95,7 +87,7 @@ DatResult<DatDatabase> DatDatabase::open(const std::filesystem::path& path) {
   TV_CHECK(db.read_header());
   // Every block starts with its 4-byte next pointer; a block no larger than
   // that carries no payload, and no chain through it could ever end.
-  if (db.header_.block_size <= 4) {
+  if (db.header_.block_size <= kBlockPointerSize) {
     return std::unexpected(corruption(
         fmt::format("block size {} leaves no room for block payload", db.header_.block_size)));
   }
@@ -129,7 +121,7 @@ DatResult<std::vector<uint8_t>> DatDatabase::get_file(uint32_t id) const {
   if (it == entries_.end()) return std::unexpected(DatError::of(DatError::NotFound{id}));
   const DatFileEntry& entry = it->second;
   TV_TRY(std::vector<uint8_t> stored, read_file_data(entry.offset, entry.size));
-  if (entry.bit_flags & 0x1) return decompress_lrs(stored);
+  if (entry.bit_flags & kCompressedFlag) return decompress_lrs(stored);
   return stored;
 }
 
@@ -195,10 +187,12 @@ DatResult<std::vector<uint8_t>> DatDatabase::read_file_data(uint32_t offset, uin
   if (size == 0) return std::vector<uint8_t>{};
   // A chain holds at least one next pointer besides its payload: a size the
   // file cannot hold is refused before a buffer of that size exists.
-  if (uint64_t{size} + 4 > file_size_) return std::unexpected(IoError::unexpected_eof());
+  if (uint64_t{size} + kBlockPointerSize > file_size_) {
+    return std::unexpected(IoError::unexpected_eof());
+  }
 
   std::vector<uint8_t> out(size);
-  const uint32_t payload = header_.block_size - 4;  // at least 1, checked at open
+  const uint32_t payload = header_.block_size - kBlockPointerSize;  // at least 1, checked at open
   uint64_t block = offset;
   size_t done = 0;
   for (;;) {

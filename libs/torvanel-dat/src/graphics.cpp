@@ -4,6 +4,10 @@
 
 namespace torvanel::dat {
 
+using common::ReadResult;
+using common::Reader;
+using common::Vector3;
+
 namespace {
 
 // Smallest wire sizes, for capping reservations by the remaining bytes.

@@ -3,10 +3,14 @@
 #include <utility>
 
 namespace torvanel::dat {
-namespace {
 
 using common::Fields;
+using common::Frame;
 using common::read_list;
+using common::ReadResult;
+using common::Reader;
+
+namespace {
 
 // Smallest wire size of each list element, for capping reservations by
 // what the remaining bytes could hold.
@@ -34,7 +38,7 @@ ReadResult<std::pair<uint32_t, uint32_t>> read_restriction_pair(Reader& r) {
 
 }  // namespace
 
-DatResult<CellLandblock> CellLandblock::unpack(std::span<const uint8_t> bytes) {
+ReadResult<CellLandblock> CellLandblock::unpack(std::span<const uint8_t> bytes) {
   static constexpr Fields F{"CellLandblock"};
   Reader r(bytes);
   CellLandblock block;
@@ -42,7 +46,7 @@ DatResult<CellLandblock> CellLandblock::unpack(std::span<const uint8_t> bytes) {
   TV_TRY(block.has_objects, F("has_objects", r.u32()));
   TV_TRY(block.terrain, F("terrain", read_terrain(r)));
   TV_TRY(block.height, F("height", r.byte_array<kVertices>()));
-  r.skip(1);  // padding
+  // The last byte of the 252 is padding: nothing is read from it.
   return block;
 }
 
@@ -91,7 +95,7 @@ ReadResult<RestrictionTable> RestrictionTable::read(Reader& r) {
   return table;
 }
 
-DatResult<LandblockInfo> LandblockInfo::unpack(std::span<const uint8_t> bytes) {
+ReadResult<LandblockInfo> LandblockInfo::unpack(std::span<const uint8_t> bytes) {
   static constexpr Fields F{"LandblockInfo"};
   Reader r(bytes);
   LandblockInfo info;

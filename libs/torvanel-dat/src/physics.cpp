@@ -6,6 +6,11 @@
 
 namespace torvanel::dat {
 
+using common::Plane;
+using common::ReadResult;
+using common::Reader;
+using common::Sphere;
+
 namespace {
 
 using common::BinReadError;

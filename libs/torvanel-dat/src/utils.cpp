@@ -87,7 +87,7 @@ std::string decode_windows1252(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-ReadResult<std::string> read_pstring(Reader& r, unsigned width) {
+common::ReadResult<std::string> read_pstring(common::Reader& r, unsigned width) {
   uint32_t length;
   switch (width) {
     case 1: {
@@ -110,7 +110,7 @@ ReadResult<std::string> read_pstring(Reader& r, unsigned width) {
   return decode_text(text);
 }
 
-ReadResult<uint32_t> read_compressed_u32(Reader& r) {
+common::ReadResult<uint32_t> read_compressed_u32(common::Reader& r) {
   TV_TRY(uint32_t b0, r.u8());
   if ((b0 & 0x80) == 0) return b0;
   TV_TRY(uint32_t b1, r.u8());
@@ -119,9 +119,9 @@ ReadResult<uint32_t> read_compressed_u32(Reader& r) {
   return (b0 & 0x3F) << 24 | b1 << 16 | low;
 }
 
-ReadResult<std::vector<uint32_t>> read_smart_vec(Reader& r) {
+common::ReadResult<std::vector<uint32_t>> read_smart_vec(common::Reader& r) {
   TV_TRY(uint32_t count, read_compressed_u32(r));
-  return common::read_list<uint32_t>(r, count, 4, [](Reader& in) { return in.u32(); });
+  return common::read_list<uint32_t>(r, count, 4, [](common::Reader& in) { return in.u32(); });
 }
 
 std::string decode_text(std::span<const uint8_t> bytes) {

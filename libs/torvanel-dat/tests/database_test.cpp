@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "record_test_support.hpp"
+#include "torvanel/dat/archive_format.hpp"
 #include "torvanel/writer/archive_writer.hpp"
 
 namespace torvanel::dat {
@@ -23,10 +25,10 @@ using writer::ArchiveWriter;
 using writer::ChainLayout;
 using writer::put_u32;
 using writer::RawNode;
-using Bytes = std::vector<uint8_t>;
 
-constexpr uint64_t kRootOffsetField = 0x160;
-constexpr uint64_t kBlockSizeField = 0x144;
+// Header fields: block_size is the second u32, root_offset the ninth.
+constexpr uint64_t kBlockSizeField = kHeaderOffset + 4;
+constexpr uint64_t kRootOffsetField = kHeaderOffset + 8 * 4;
 
 auto fields(const DatFileEntry& e) {
   return std::tuple(e.bit_flags, e.id, e.offset, e.size, e.timestamp, e.version);
@@ -303,11 +305,11 @@ TEST(DatDatabase, HeaderCutShortNamesTheFirstMissingField) {
     const char* cause;
   };
   const Case cases[] = {
-      {0, "While parsing field 'magic' in DatHeader", "failed to fill whole buffer"},
-      {0x146, "While parsing field 'block_size' in DatHeader", "failed to fill whole buffer"},
-      {0x163, "While parsing field 'root_offset' in DatHeader", "failed to fill whole buffer"},
-      {0x181, "While parsing field 'version_string' in DatHeader", "not enough bytes in reader"},
-      {0x18F, "While parsing field 'version_minor' in DatHeader", "failed to fill whole buffer"},
+      {0, "While parsing field 'magic' in DatHeader", kEndOfData},
+      {0x146, "While parsing field 'block_size' in DatHeader", kEndOfData},
+      {0x163, "While parsing field 'root_offset' in DatHeader", kEndOfData},
+      {0x181, "While parsing field 'version_string' in DatHeader", kEndOfBlock},
+      {0x18F, "While parsing field 'version_minor' in DatHeader", kEndOfData},
   };
   ArchiveWriter w;
   w.add(1, Bytes{1});
@@ -318,7 +320,7 @@ TEST(DatDatabase, HeaderCutShortNamesTheFirstMissingField) {
     auto* read = db.error().get<DatError::BinRead>();
     ASSERT_NE(read, nullptr) << db.error().debug();
     EXPECT_EQ(read->error.message(), c.cause) << c.length;
-    EXPECT_EQ(read->error.contexts(), std::vector<std::string>{c.context}) << c.length;
+    EXPECT_EQ(read->error.contexts(), Contexts{c.context}) << c.length;
   }
 }
 
@@ -331,9 +333,8 @@ TEST(DatDatabase, EntryCountAbove61RunsOffTheNode) {
   ASSERT_FALSE(db);
   auto* read = db.error().get<DatError::BinRead>();
   ASSERT_NE(read, nullptr) << db.error().debug();
-  EXPECT_EQ(read->error.message(), "failed to fill whole buffer");
-  EXPECT_EQ(read->error.contexts(),
-            std::vector<std::string>{"While parsing field 'bit_flags' in DatFileEntry"});
+  EXPECT_EQ(read->error.message(), kEndOfData);
+  EXPECT_EQ(read->error.contexts(), Contexts{"While parsing field 'bit_flags' in DatFileEntry"});
 }
 
 size_t open_descriptors() {
@@ -418,7 +419,7 @@ TEST(DatDatabase, CorruptDirectoriesFailTheOpen) {
 // needs no call stack for it, and each deeper node's entry for id 7 wins.
 TEST(DatDatabase, WalksDeepDirectoriesInDepthFirstOrder) {
   constexpr uint32_t kDepth = 10000;
-  ArchiveWriter w(ArchiveWriter::kNodeSize + 4);  // one block per node
+  ArchiveWriter w(kNodeSize + kBlockPointerSize);  // one block per node
   uint32_t below = 0;
   for (uint32_t level = kDepth; level-- > 0;) {
     RawNode node{.entries = {entry(7, level), entry(0x10000 + level)}};

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "record_test_support.hpp"
 #include "torvanel/dat/utils.hpp"
 #include "torvanel/writer/compress.hpp"
 
 namespace torvanel::dat {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 // Declared length, then the stream.
 Bytes stored(uint32_t declared, Bytes stream) {

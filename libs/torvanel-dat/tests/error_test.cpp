@@ -9,6 +9,9 @@
 namespace torvanel::dat {
 namespace {
 
+using common::BinReadError;
+using common::IoError;
+
 BinReadError cut_in_stab() {
   auto error = BinReadError::end_of_data();
   error.add_context("id", "Stab");

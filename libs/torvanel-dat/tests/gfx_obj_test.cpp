@@ -2,28 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "record_test_support.hpp"
 #include "torvanel/writer/byte_writer.hpp"
 #include "torvanel/writer/encode_gfx_obj.hpp"
 
 namespace torvanel::dat {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using common::BinReadError;
-using Contexts = std::vector<std::string>;
+using common::Plane;
+using common::Reader;
+using common::Sphere;
+using common::Vector3;
 using writer::ByteWriter;
 
-constexpr const char* kEndOfData = "failed to fill whole buffer";
 constexpr BspTreeKind kKinds[] = {BspTreeKind::Drawing, BspTreeKind::Physics, BspTreeKind::Cell};
-
-ReadResult<GfxObj> unpack(const Bytes& bytes) {
-  Reader r(bytes);
-  return GfxObj::unpack(r);
-}
 
 template <class Node>
 std::unique_ptr<BspNode> child(Node node) {
@@ -95,10 +94,9 @@ TEST(GfxObj, ReadsTheFixedFieldsAndTheOptionalDegradeId) {
     const size_t end = w.size();
     w.u32(0xFFFFFFFF);  // trailing bytes are ignored
 
-    Reader r(w.data());
-    auto g = GfxObj::unpack(r);
+    auto g = GfxObj::unpack(w.data());
     ASSERT_TRUE(g) << g.error().text();
-    EXPECT_EQ(r.position(), end) << flags;
+    EXPECT_EQ(consumed<GfxObj>(w.data()), end) << flags;
     EXPECT_EQ(g->id, 0x01000ABCu);
     EXPECT_EQ(g->surfaces, (std::vector<uint32_t>{0x08000001, 0x08000002}));
     ASSERT_EQ(g->vertex_array.vertices.size(), 2u);
@@ -121,7 +119,7 @@ TEST(GfxObj, VertexTypeOtherThanOneReadsOnlyTheCount) {
   w.u32(2);  // vertex type
   w.u32(5);  // count, followed by no vertices
   put_vector(w, 9, 8, 7);
-  auto g = unpack(w.data());
+  auto g = GfxObj::unpack(w.data());
   ASSERT_TRUE(g) << g.error().text();
   EXPECT_EQ(g->vertex_array.vertex_type, 2u);
   EXPECT_TRUE(g->vertex_array.vertices.empty());
@@ -152,7 +150,7 @@ TEST(GfxObj, RepeatedIdsKeepTheLaterEntry) {
     w.i16(0);
   }
   put_leaf(w, BspTreeKind::Drawing, 0);
-  auto g = unpack(w.data());
+  auto g = GfxObj::unpack(w.data());
   ASSERT_TRUE(g) << g.error().text();
   ASSERT_EQ(g->vertex_array.vertices.size(), 1u);
   EXPECT_EQ(g->vertex_array.vertices.find(4)->origin.x, 2.0f);
@@ -232,7 +230,7 @@ TEST(GfxObj, RoundTripsEveryFlagCombination) {
     for (uint32_t flags : {0u, 1u, 2u, 3u, 8u, 9u, 10u, 11u, 0xFFFFFFF7u, 0xFFFFFFFFu}) {
       const GfxObj g = sample_gfx(flags, vertex_type);
       const Bytes bytes = writer::encode(g);
-      auto decoded = unpack(bytes);
+      auto decoded = GfxObj::unpack(bytes);
       ASSERT_TRUE(decoded) << flags << ": " << decoded.error().text();
       EXPECT_EQ(*decoded, g) << "flags " << flags << " vertex type " << vertex_type;
       EXPECT_EQ(writer::encode(*decoded), bytes);
@@ -248,7 +246,7 @@ TEST(GfxObj, CutAnywhereFailsWithTheInnermostVertexContext) {
   // id 0..3, flags 4..7, surfaces 8..12, vertex type 13..16, count 17..20;
   // vertex 0: id 21..22, num_uvs 23..24, origin 25..36, normal 37..48,
   // its one texture coordinate 49..56.
-  const std::vector<std::pair<size_t, Contexts>> innermost{
+  const std::map<size_t, Contexts> innermost{
       {22, {}},
       {24, {"While parsing field 'num_uvs' in SWVertex"}},
       {29, {"While parsing field 'y' in Vector3", "While parsing field 'origin' in SWVertex"}},
@@ -256,16 +254,11 @@ TEST(GfxObj, CutAnywhereFailsWithTheInnermostVertexContext) {
       {53, {"While parsing field 'v' in Vec2Duv", "While parsing field 'uvs' in SWVertex"}},
       {bytes.size() - 1, {}},  // inside the degrade id
   };
-  for (size_t length = 0; length < bytes.size(); ++length) {
-    auto cut = unpack(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(length)));
-    ASSERT_FALSE(cut) << length;
-    EXPECT_EQ(cut.error().message(), kEndOfData) << length;
-  }
-  for (const auto& [length, contexts] : innermost) {
-    auto cut = unpack(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(length)));
-    ASSERT_FALSE(cut);
-    EXPECT_EQ(cut.error().contexts(), contexts) << length;
-  }
+  expect_every_cut<GfxObj>(bytes, [&](size_t length) {
+    auto it = innermost.find(length);
+    return std::optional<CutFailure>(
+        CutFailure{kEndOfData, it == innermost.end() ? std::nullopt : std::optional(it->second)});
+  });
 }
 
 TEST(GfxObj, CountsBeyondTheDataEndInEndOfData) {
@@ -301,7 +294,7 @@ TEST(GfxObj, CountsBeyondTheDataEndInEndOfData) {
     records.push_back({"leaf polygons", w.take()});
   }
   for (const auto& [name, bytes] : records) {
-    auto g = unpack(bytes);
+    auto g = GfxObj::unpack(bytes);
     ASSERT_FALSE(g) << name;
     EXPECT_EQ(g.error().text(), kEndOfData) << name;
   }

@@ -7,28 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "record_test_support.hpp"
+#include "torvanel/dat/error.hpp"
+#include "torvanel/dat/record_format.hpp"
 #include "torvanel/writer/byte_writer.hpp"
 #include "torvanel/writer/encode_landblock.hpp"
 
 namespace torvanel::dat {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using common::Frame;
 using writer::ByteWriter;
 using writer::encode;
-
-constexpr const char* kEndOfData = "failed to fill whole buffer";
-constexpr const char* kEndOfBlock = "not enough bytes in reader";
 
 // A frame at (x, y) turned about the vertical axis by the quaternion (w, 0, 0, z).
 Frame frame_at(float x, float y, float w, float z) {
   return Frame{{x, y, 1.5f}, {w, 0.0f, 0.0f, z}};
-}
-
-const BinReadError& bin_read(const DatError& error) {
-  static const BinReadError none = BinReadError::custom("not a BinRead error", 0);
-  auto* e = error.get<DatError::BinRead>();
-  return e ? e->error : none;
 }
 
 CellLandblock sample_cell() {
@@ -81,9 +75,11 @@ TEST(CellLandblock, TerrainWordsAreColumnMajor) {
   // Index 10 = column 1, row 1; road 1, terrain type 17, scene slot 1.
   const uint16_t word = decoded->terrain[1 * 9 + 1];
   EXPECT_EQ(word, 0x0845);
-  EXPECT_EQ(word & 0x3, 1);
-  EXPECT_EQ((word >> 2) & 0x1F, 17);
-  EXPECT_EQ(word >> 11, 1);
+  EXPECT_EQ(road_bits(word), 1u);
+  EXPECT_TRUE(is_road(word));
+  EXPECT_EQ(terrain_type(word), 17u);
+  EXPECT_EQ(scene_slot(word), 1u);
+  EXPECT_EQ(terrain_word(1, 17, 1), word);
 }
 
 TEST(CellLandblock, FinalPaddingByteIsSkippedNotRead) {
@@ -97,9 +93,8 @@ TEST(CellLandblock, FinalPaddingByteIsSkippedNotRead) {
   bytes.resize(250);
   auto cut = CellLandblock::unpack(bytes);
   ASSERT_FALSE(cut);
-  EXPECT_EQ(bin_read(cut.error()).message(), kEndOfBlock);
-  EXPECT_EQ(bin_read(cut.error()).contexts(),
-            std::vector<std::string>{"While parsing field 'height' in CellLandblock"});
+  EXPECT_EQ(cut.error().message(), kEndOfBlock);
+  EXPECT_EQ(cut.error().contexts(), Contexts{"While parsing field 'height' in CellLandblock"});
 }
 
 // ---- static-object record -------------------------------------------------
@@ -221,8 +216,8 @@ TEST(LandblockInfo, HugeCountsEndAtTheDataNotInAnAllocation) {
   for (const auto& c : cases) {
     auto decoded = LandblockInfo::unpack(c.bytes);
     ASSERT_FALSE(decoded);
-    EXPECT_EQ(bin_read(decoded.error()).message(), kEndOfData);
-    EXPECT_EQ(bin_read(decoded.error()).contexts().back(), c.outer);
+    EXPECT_EQ(decoded.error().message(), kEndOfData);
+    EXPECT_EQ(decoded.error().contexts().back(), c.outer);
   }
 }
 
@@ -235,7 +230,7 @@ class Layout {
  public:
   struct Leaf {
     size_t end;
-    std::vector<std::string> contexts;
+    Contexts contexts;
     std::string cause;
   };
 
@@ -248,7 +243,7 @@ class Layout {
   void field(const std::string& name, const std::string& type, size_t size,
              std::string cause = kEndOfData) {
     pos_ += size;
-    std::vector<std::string> contexts{context(name, type)};
+    Contexts contexts{context(name, type)};
     contexts.insert(contexts.end(), outer_.begin(), outer_.end());
     leaves_.push_back({pos_, std::move(contexts), std::move(cause)});
   }
@@ -281,7 +276,7 @@ class Layout {
   }
 
   size_t pos_ = 0;
-  std::vector<std::string> outer_;
+  Contexts outer_;
   std::vector<Leaf> leaves_;
 };
 
@@ -332,20 +327,11 @@ Layout sample_info_layout() {
 template <class Record>
 void expect_clean_failures_when_cut(const Bytes& full, const Layout& layout) {
   ASSERT_EQ(full.size(), layout.size());
-  for (size_t length = 0; length < full.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes cut(full.begin(), full.begin() + static_cast<ptrdiff_t>(length));
-    auto decoded = Record::unpack(cut);
+  expect_every_cut<Record>(full, [&](size_t length) -> std::optional<CutFailure> {
     const auto* leaf = layout.failing_at(length);
-    if (!leaf) {
-      EXPECT_TRUE(decoded);
-      continue;
-    }
-    ASSERT_FALSE(decoded);
-    const auto& error = bin_read(decoded.error());
-    EXPECT_EQ(error.message(), leaf->cause);
-    EXPECT_EQ(error.contexts(), leaf->contexts);
-  }
+    if (!leaf) return std::nullopt;
+    return CutFailure{leaf->cause, leaf->contexts};
+  });
 }
 
 TEST(CutRecord, TerrainRecordFailsInTheFieldItEndsIn) {
@@ -361,7 +347,8 @@ TEST(CutRecord, ErrorTextCarriesTheWholeChain) {
   bytes.resize(48 + 4 + 12 + 6);  // inside the building frame's orientation.x
   auto decoded = LandblockInfo::unpack(bytes);
   ASSERT_FALSE(decoded);
-  EXPECT_EQ(decoded.error().text(),
+  // As the data layer reports it.
+  EXPECT_EQ(DatError(decoded.error()).text(),
             "Binary read error: failed to fill whole buffer\n"
             "While parsing field 'x' in Quaternion\n"
             "While parsing field 'orientation' in Frame\n"

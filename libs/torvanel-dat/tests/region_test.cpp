@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "record_test_support.hpp"
 #include "torvanel/writer/encode_region.hpp"
 
 namespace torvanel::dat {
 namespace {
 
+using common::Reader;
 using writer::ByteWriter;
 using writer::encode;
 using writer::full_region;
@@ -31,10 +34,10 @@ void name(ByteWriter& w, const std::string& text, uint8_t pad) {
   fill(w, kPadAfterName[text.size() % 4], pad);
 }
 
-std::vector<uint8_t> written(const Region& region) { return encode(region); }
+Bytes written(const Region& region) { return encode(region); }
 
 template <class T>
-std::vector<uint8_t> written(const T& value) {
+Bytes written(const T& value) {
   ByteWriter w;
   writer::write(w, value);
   return w.take();
@@ -45,11 +48,10 @@ std::vector<uint8_t> written(const T& value) {
 // back must give the layout with zero padding.
 template <class T, class Build>
 void expect_layout(Build build, const T& expected) {
-  const std::vector<uint8_t> bytes = build(kJunk);
-  Reader r(bytes);
-  auto decoded = T::unpack(r);
+  const Bytes bytes = build(kJunk);
+  auto decoded = decode<T>(bytes);
   ASSERT_TRUE(decoded) << decoded.error().text();
-  EXPECT_EQ(r.position(), bytes.size());
+  EXPECT_EQ(consumed<T>(bytes), bytes.size());
   EXPECT_EQ(*decoded, expected);
   EXPECT_EQ(written(*decoded), build(0));
 }
@@ -61,13 +63,6 @@ void calendar_head(ByteWriter& w) {
   w.u32(0);
   w.u32(0);
   name(w, "", 0);
-}
-
-template <class T>
-std::string decode_error(std::span<const uint8_t> bytes) {
-  Reader r(bytes);
-  auto decoded = T::unpack(r);
-  return decoded ? "decoded" : decoded.error().text();
 }
 
 TEST(GameTime, LayoutWithPaddingAfterEveryText) {
@@ -113,7 +108,7 @@ TEST(GameTime, TimeOfDayFlagIsAnyNonzeroWord) {
     w.u32(stored);
     w.pstring("ab");
     Reader r(w.data());
-    auto time_of_day = TimeOfDay::unpack(r);
+    auto time_of_day = TimeOfDay::read(r);
     ASSERT_TRUE(time_of_day);
     EXPECT_EQ(time_of_day->flag, flag) << stored;
   }
@@ -164,7 +159,7 @@ TEST(RegionMisc, IsSixWordsAndReadsNothingMore) {
   ByteWriter w;
   for (uint32_t v = 1; v <= 7; ++v) w.u32(v);
   Reader r(w.data());
-  auto misc = RegionMisc::unpack(r);
+  auto misc = RegionMisc::read(r);
   ASSERT_TRUE(misc);
   EXPECT_EQ(*misc, (RegionMisc{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(r.position(), 24u);
@@ -286,11 +281,10 @@ TEST(Region, RoundTripsEveryMaskAndNameLength) {
       if (!(mask & Region::kSceneBit)) expected.scene_desc.reset();
       if (!(mask & Region::kMiscBit)) expected.region_misc.reset();
       const auto bytes = encode(expected);
-      Reader r(bytes);
-      auto decoded = Region::unpack(r);
+      auto decoded = Region::unpack(bytes);
       ASSERT_TRUE(decoded) << decoded.error().text();
       EXPECT_EQ(*decoded, expected);
-      EXPECT_EQ(r.position(), bytes.size());
+      EXPECT_EQ(consumed<Region>(bytes), bytes.size());
     }
   }
 }
@@ -304,30 +298,24 @@ TEST(Region, EndsAfterTheLastDescriptorItsMaskNames) {
 
   // The same record claiming a misc descriptor it does not have.
   auto full = encode(full_region());
-  std::vector<uint8_t> cut(full.begin(), full.end() - 24);
-  EXPECT_EQ(decode_error<Region>(cut), "failed to fill whole buffer");
+  Bytes cut(full.begin(), full.end() - 24);
+  EXPECT_EQ(decode_error<Region>(cut), kEndOfData);
 
   // Trailing bytes are left unread.
   const size_t record_size = full.size();
   full.insert(full.end(), {1, 2, 3, 4, 5});
-  Reader r(full);
-  auto decoded = Region::unpack(r);
+  auto decoded = Region::unpack(full);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, full_region());
-  EXPECT_EQ(r.position(), record_size);
+  EXPECT_EQ(consumed<Region>(full), record_size);
 }
 
 // Cut anywhere, padding included, a record fails with the bare end-of-data
 // error: no field context, no partial result.
 TEST(Region, EveryTruncationFailsWithEndOfData) {
-  const auto bytes = encode(full_region(1));
-  for (size_t size = 0; size < bytes.size(); ++size) {
-    Reader r(std::span<const uint8_t>(bytes).first(size));
-    auto decoded = Region::unpack(r);
-    ASSERT_FALSE(decoded) << size;
-    EXPECT_EQ(decoded.error().kind(), common::BinReadError::Kind::Io) << size;
-    EXPECT_EQ(decoded.error().text(), "failed to fill whole buffer") << size;
-  }
+  expect_every_cut<Region>(encode(full_region(1)), [](size_t) {
+    return std::optional<CutFailure>(CutFailure{kEndOfData, Contexts{}});
+  });
 }
 
 // A count of 4 billion must end in the end-of-data error, not in an attempt
@@ -410,7 +398,7 @@ TEST(Region, HugeDeclaredCountsFailWithEndOfData) {
     c.prefix(w);
     w.u32(0xFFFFFFFF);
     w.zeros(64);
-    EXPECT_EQ(c.decode(w.data()), "failed to fill whole buffer") << c.list;
+    EXPECT_EQ(c.decode(w.data()), kEndOfData) << c.list;
   }
 }
 
@@ -424,9 +412,7 @@ TEST(MinimalRegion, DecodesToItselfWithSceneDescExactlyWhenGiven) {
   EXPECT_EQ(with_scenes.parts_mask, Region::kSceneBit);
 
   for (const Region& region : {bare, with_scenes}) {
-    const auto bytes = encode(region);
-    Reader r(bytes);
-    auto decoded = Region::unpack(r);
+    auto decoded = Region::unpack(encode(region));
     ASSERT_TRUE(decoded) << decoded.error().text();
     EXPECT_EQ(*decoded, region);
   }

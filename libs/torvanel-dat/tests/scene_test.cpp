@@ -2,25 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "record_test_support.hpp"
 #include "torvanel/writer/byte_writer.hpp"
 #include "torvanel/writer/encode_scene.hpp"
 
 namespace torvanel::dat {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Contexts = std::vector<std::string>;
 using writer::ByteWriter;
-
-constexpr const char* kEndOfData = "failed to fill whole buffer";
-
-ReadResult<Scene> unpack(const Bytes& bytes) {
-  Reader r(bytes);
-  return Scene::unpack(r);
-}
 
 // Every field distinct, so that a swapped or shifted field shows.
 ObjectDesc sample_object(uint32_t obj_id) {
@@ -51,7 +44,7 @@ TEST(Scene, ObjectFieldsSitAtTheirWireOffsets) {
   for (uint32_t i = 16; i <= 18; ++i) w.u32(i);
   w.u32(0xDEADBEEF);  // trailing bytes are ignored
 
-  auto scene = unpack(w.data());
+  auto scene = Scene::unpack(w.data());
   ASSERT_TRUE(scene) << scene.error().text();
   EXPECT_EQ(scene->id, 0x12000005u);
   ASSERT_EQ(scene->objects.size(), 1u);
@@ -68,7 +61,7 @@ TEST(Scene, RoundTripsInStreamOrder) {
     }
     const Bytes bytes = writer::encode(scene);
     ASSERT_EQ(bytes.size(), 8 + 76 * count);
-    auto decoded = unpack(bytes);
+    auto decoded = Scene::unpack(bytes);
     ASSERT_TRUE(decoded) << decoded.error().text();
     EXPECT_EQ(*decoded, scene) << count;
   }
@@ -76,12 +69,7 @@ TEST(Scene, RoundTripsInStreamOrder) {
 
 TEST(Scene, CutAnywhereFailsWithTheFrameContextsOnly) {
   const Bytes bytes = writer::encode(Scene{0x12000001, {sample_object(0x01000001)}});
-  const Contexts none;
-  for (size_t length = 0; length < bytes.size(); ++length) {
-    const Bytes cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
-    auto scene = unpack(cut);
-    ASSERT_FALSE(scene) << length;
-    EXPECT_EQ(scene.error().message(), kEndOfData) << length;
+  expect_every_cut<Scene>(bytes, [](size_t length) -> std::optional<CutFailure> {
     // The frame spans bytes 12..39: origin 12..23, orientation 24..39.
     Contexts expected;
     if (length >= 12 && length < 24) {
@@ -93,14 +81,14 @@ TEST(Scene, CutAnywhereFailsWithTheFrameContextsOnly) {
                       "' in Quaternion",
                   "While parsing field 'orientation' in Frame"};
     }
-    EXPECT_EQ(scene.error().contexts(), expected) << length;
-  }
+    return CutFailure{kEndOfData, expected};
+  });
 }
 
 TEST(Scene, CountBeyondTheDataEndsInEndOfData) {
   Bytes bytes = writer::encode(Scene{0x12000001, {sample_object(0x01000001)}});
   bytes[4] = bytes[5] = bytes[6] = bytes[7] = 0xFF;
-  auto scene = unpack(bytes);
+  auto scene = Scene::unpack(bytes);
   ASSERT_FALSE(scene);
   EXPECT_EQ(scene.error().text(), kEndOfData);
 }

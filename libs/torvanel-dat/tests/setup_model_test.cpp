@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "record_test_support.hpp"
 #include "torvanel/writer/byte_writer.hpp"
 #include "torvanel/writer/encode_math.hpp"
 #include "torvanel/writer/encode_setup_model.hpp"
@@ -13,18 +14,12 @@
 namespace torvanel::dat {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Contexts = std::vector<std::string>;
 using common::BinReadError;
 using common::FlatMap;
+using common::Frame;
+using common::Reader;
+using common::Vector3;
 using writer::ByteWriter;
-
-constexpr const char* kEndOfData = "failed to fill whole buffer";
-
-ReadResult<SetupModel> unpack(std::span<const uint8_t> bytes) {
-  Reader r(bytes);
-  return SetupModel::unpack(r);
-}
 
 Frame frame(float x) { return Frame{{x, 2, 3}, {1, 0, 0, 0}}; }
 
@@ -99,10 +94,9 @@ TEST(SetupModel, FlagsDecideThePerPartLists) {
     w.u32(0);  // hooks
     put_empty_tail(w);
 
-    Reader r(w.data());
-    auto s = SetupModel::unpack(r);
+    auto s = SetupModel::unpack(w.data());
     ASSERT_TRUE(s) << c.flags << ": " << s.error().text();
-    EXPECT_EQ(r.position(), w.size()) << c.flags;
+    EXPECT_EQ(consumed<SetupModel>(w.data()), w.size()) << c.flags;
     EXPECT_EQ(s->parts.size(), c.parts);
     EXPECT_EQ(s->part_values.size(), c.flags & 1 ? c.parts : 0) << c.flags;
     EXPECT_EQ(s->part_vectors.size(), c.flags & 2 ? c.parts : 0) << c.flags;
@@ -121,7 +115,7 @@ TEST(SetupModel, RoundTripsEveryField) {
   setups.push_back(writer::setup_model_from_parts(0x02000778, {}));
   for (const SetupModel& s : setups) {
     const Bytes bytes = writer::encode(s);
-    auto decoded = unpack(bytes);
+    auto decoded = SetupModel::unpack(bytes);
     ASSERT_TRUE(decoded) << decoded.error().text();
     EXPECT_EQ(*decoded, s) << std::hex << s.id << " flags " << s.flags;
     EXPECT_EQ(writer::encode(*decoded), bytes);
@@ -134,7 +128,7 @@ TEST(SetupModel, TrailingValueZeroIsAbsent) {
     ByteWriter tail;
     tail.u32(value);
     std::copy(tail.data().begin(), tail.data().end(), bytes.end() - 12);  // the third value
-    auto s = unpack(bytes);
+    auto s = SetupModel::unpack(bytes);
     ASSERT_TRUE(s) << s.error().text();
     const std::optional<uint32_t> expected =
         value == 0 ? std::nullopt : std::optional<uint32_t>(value);
@@ -170,7 +164,7 @@ TEST(SetupModel, RepeatedKeysKeepTheLaterEntry) {
   }
   w.zeros(20);
 
-  auto s = unpack(w.data());
+  auto s = SetupModel::unpack(w.data());
   ASSERT_TRUE(s) << s.error().text();
   ASSERT_EQ(s->location_map_a.size(), 1u);
   EXPECT_EQ(s->location_map_a.find(6)->part_id, 2);
@@ -190,7 +184,7 @@ TEST(SetupModel, NegativePlacementCountIsRefused) {
     w.u32(0);
     w.i32(count);
     put_empty_tail(w);
-    auto s = unpack(w.data());
+    auto s = SetupModel::unpack(w.data());
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().kind(), BinReadError::Kind::Custom);
     EXPECT_EQ(s.error().message(), "SetupModel 0x0200ABCD declared negative placement count " +
@@ -229,7 +223,7 @@ TEST(AnimationHook, EachTypeReadsItsPayloadAndPadding) {
       w.u32(0xFFFFFFFF);
       Reader r(w.data());
       r.skip(offset);
-      auto hook = AnimationHook::unpack(r);
+      auto hook = AnimationHook::read(r);
       ASSERT_TRUE(hook) << c.type << ": " << hook.error().text();
       EXPECT_EQ(*hook, (AnimationHook{c.type, 0xABCD, c.data})) << c.type;
       EXPECT_EQ(r.position(), end) << c.type;
@@ -251,8 +245,7 @@ TEST(AnimationHook, MissingPaddingEndsInEndOfData) {
     w.u16(word);
     if (word & 0x8000) w.u16(0);
     w.zeros(word & 0x8000 ? 2 : 0);  // one padding byte short
-    Reader r(w.data());
-    auto hook = AnimationHook::unpack(r);
+    auto hook = decode<AnimationHook>(w.data());
     ASSERT_FALSE(hook);
     EXPECT_EQ(hook.error().text(), kEndOfData);
   }
@@ -269,7 +262,7 @@ TEST(AnimationHook, TypeAbove26IsRefusedBeforeItsPayload) {
   w.u32(27);
   w.u32(0x55);
   put_empty_tail(w);
-  auto failed = unpack(w.data());
+  auto failed = SetupModel::unpack(w.data());
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind(), BinReadError::Kind::Custom);
   EXPECT_EQ(failed.error().message(), "Unsupported AnimationHook type: 0x0000001B");
@@ -297,7 +290,7 @@ TEST(SetupModel, NestedReadersNameTheirFields) {
   const size_t light = w.size();
   writer::write(w, LightInfo{frame(0), 1, 2, 3, 4});
   w.zeros(20);
-  ASSERT_TRUE(unpack(w.data()));
+  ASSERT_TRUE(SetupModel::unpack(w.data()));
 
   const std::vector<std::pair<size_t, Contexts>> cuts{
       {location + 2, {"While parsing field 'part_id' in LocationType"}},
@@ -317,7 +310,7 @@ TEST(SetupModel, NestedReadersNameTheirFields) {
       {w.size() - 1, {}},
   };
   for (const auto& [length, contexts] : cuts) {
-    auto s = unpack(std::span(w.data()).first(length));
+    auto s = SetupModel::unpack(std::span(w.data()).first(length));
     ASSERT_FALSE(s) << length;
     EXPECT_EQ(s.error().message(), kEndOfData);
     EXPECT_EQ(s.error().contexts(), contexts) << length;
@@ -325,13 +318,8 @@ TEST(SetupModel, NestedReadersNameTheirFields) {
 }
 
 TEST(SetupModel, CutAnywhereFailsCleanly) {
-  const Bytes bytes = writer::encode(full_setup(3));
-  for (size_t length = 0; length < bytes.size(); ++length) {
-    auto s = unpack(std::span(bytes).first(length));
-    ASSERT_FALSE(s) << length;
-    EXPECT_EQ(s.error().kind(), BinReadError::Kind::Io) << length;
-    EXPECT_EQ(s.error().message(), kEndOfData) << length;
-  }
+  expect_every_cut<SetupModel>(writer::encode(full_setup(3)),
+                               [](size_t) { return std::optional<CutFailure>(CutFailure{}); });
 }
 
 TEST(SetupModel, CountsBeyondTheDataEndInEndOfData) {
@@ -346,7 +334,7 @@ TEST(SetupModel, CountsBeyondTheDataEndInEndOfData) {
   for (size_t offset : {size_t{8}, kLocationsA, kHooks}) {
     Bytes bytes = base;
     for (size_t i = 0; i < 4; ++i) bytes[offset + i] = 0xFF;
-    auto s = unpack(bytes);
+    auto s = SetupModel::unpack(bytes);
     ASSERT_FALSE(s) << offset;
     if (offset != kHooks) {
       EXPECT_EQ(s.error().kind(), BinReadError::Kind::Io) << offset;
@@ -361,7 +349,7 @@ TEST(SetupModel, CountsBeyondTheDataEndInEndOfData) {
   w.u32(0);
   w.u32(0);
   w.i32(INT32_MAX);
-  auto s = unpack(w.data());
+  auto s = SetupModel::unpack(w.data());
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().text(), kEndOfData);
 }

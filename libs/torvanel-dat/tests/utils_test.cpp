@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "record_test_support.hpp"
+
 namespace torvanel::dat {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using common::Reader;
 
-constexpr const char* kEndOfData = "failed to fill whole buffer";
 #define FFFD "\xEF\xBF\xBD"
 
 TEST(CompressedU32, WidthFollowsTheTopBitsOfTheFirstByte) {

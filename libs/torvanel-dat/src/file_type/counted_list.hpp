@@ -1,6 +1,6 @@
 #pragma once
 
-// Readers shared by the Region decoders: lists with a u32 count in front,
+// Readers shared by the record decoders: lists with a u32 count in front,
 // and fixed runs of 4-byte words.
 
 #include <array>

@@ -6,6 +6,9 @@
 
 namespace torvanel::dat {
 
+using common::ReadResult;
+using common::Reader;
+
 namespace {
 
 // Id, vertex count, flags, sides and the two surfaces.
@@ -25,7 +28,8 @@ ReadResult<common::FlatMap<uint16_t, Polygon>> read_polygon_map(Reader& r) {
 
 }  // namespace
 
-ReadResult<GfxObj> GfxObj::unpack(Reader& r) {
+ReadResult<GfxObj> GfxObj::unpack(std::span<const uint8_t> bytes) {
+  Reader r(bytes);
   GfxObj g;
   TV_TRY(g.id, r.u32());
   TV_TRY(g.flags, r.u32());
@@ -35,7 +39,7 @@ ReadResult<GfxObj> GfxObj::unpack(Reader& r) {
     TV_TRY(g.physics_polygons, read_polygon_map(r));
     TV_TRY(g.physics_bsp, BspNode::read(r, BspTreeKind::Physics));
   }
-  TV_TRY(g.center, Vector3::read(r));
+  TV_TRY(g.center, common::Vector3::read(r));
   if (g.flags & kHasDrawing) {
     TV_TRY(g.polygons, read_polygon_map(r));
     TV_TRY(g.drawing_bsp, BspNode::read(r, BspTreeKind::Drawing));

@@ -2,10 +2,10 @@
 
 namespace torvanel::dat {
 
-ReadResult<ObjectDesc> ObjectDesc::unpack(Reader& r) {
+common::ReadResult<ObjectDesc> ObjectDesc::read(common::Reader& r) {
   ObjectDesc d;
   TV_TRY(d.obj_id, r.u32());
-  TV_TRY(d.frame, Frame::read(r));
+  TV_TRY(d.frame, common::Frame::read(r));
   TV_TRY(d.frequency, r.f32());
   TV_TRY(d.displace_x, r.f32());
   TV_TRY(d.displace_y, r.f32());

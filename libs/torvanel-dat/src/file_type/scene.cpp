@@ -2,12 +2,13 @@
 
 namespace torvanel::dat {
 
-ReadResult<Scene> Scene::unpack(Reader& r) {
+common::ReadResult<Scene> Scene::unpack(std::span<const uint8_t> bytes) {
+  common::Reader r(bytes);
   Scene scene;
   TV_TRY(scene.id, r.u32());
   TV_TRY(uint32_t count, r.u32());
   TV_TRY(scene.objects, common::read_list<ObjectDesc>(r, count, kObjectDescSize,
-                                                      ObjectDesc::unpack));
+                                                      ObjectDesc::read));
   return scene;
 }
 

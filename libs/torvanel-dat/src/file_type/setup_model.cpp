@@ -2,10 +2,18 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <utility>
 
+#include "counted_list.hpp"
+#include "torvanel/dat/record_format.hpp"
+
 namespace torvanel::dat {
+
+using common::Frame;
+using common::ReadResult;
+using common::Reader;
+using common::Sphere;
+using common::Vector3;
 
 namespace {
 
@@ -14,10 +22,7 @@ using common::Fields;
 using common::FlatMap;
 using common::read_list;
 
-// Payload bytes by hook type; type 5 has 3 or 5 and is read apart.
-constexpr std::array<uint8_t, AnimationHook::kMaxType + 1> kHookPayloadSize{
-    0, 4, 4, 28, 0, 3, 4, 16, 12, 16, 12, 16, 8, 40, 4,
-    4, 4, 0, 4, 8, 12, 16, 12, 8, 12, 4, 40};
+static_assert(kHookPayloadSize.size() == AnimationHook::kMaxType + 1);
 
 // Smallest wire sizes, for capping reservations by the remaining bytes.
 constexpr uint64_t kFrameSize = 28;
@@ -33,7 +38,7 @@ void append(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) {
 }
 
 ReadResult<std::vector<uint32_t>> read_u32_list(Reader& r, uint64_t count) {
-  return read_list<uint32_t>(r, count, 4, [](Reader& in) { return in.u32(); });
+  return read_list<uint32_t>(r, count, 4, read_word);
 }
 
 // A u32 count, then (u32 key, value) entries, each value of at least
@@ -58,13 +63,6 @@ ReadResult<FlatMap<uint32_t, V>> read_counted_map(Reader& r, uint64_t min_value_
   return read_map<V>(r, count, min_value_size, std::forward<ReadValue>(read_value));
 }
 
-template <class T, class ReadOne>
-ReadResult<std::vector<T>> read_counted_list(Reader& r, uint64_t element_size,
-                                             ReadOne&& read_one) {
-  TV_TRY(uint32_t count, r.u32());
-  return read_list<T>(r, count, element_size, std::forward<ReadOne>(read_one));
-}
-
 // A trailing u32 in which 0 stands for absent.
 ReadResult<std::optional<uint32_t>> read_optional_u32(Reader& r) {
   TV_TRY(uint32_t value, r.u32());
@@ -73,7 +71,7 @@ ReadResult<std::optional<uint32_t>> read_optional_u32(Reader& r) {
 
 }  // namespace
 
-ReadResult<LocationType> LocationType::unpack(Reader& r) {
+ReadResult<LocationType> LocationType::read(Reader& r) {
   static constexpr Fields F{"LocationType"};
   LocationType l;
   TV_TRY(l.part_id, F("part_id", r.i32()));
@@ -81,7 +79,7 @@ ReadResult<LocationType> LocationType::unpack(Reader& r) {
   return l;
 }
 
-ReadResult<CylSphere> CylSphere::unpack(Reader& r) {
+ReadResult<CylSphere> CylSphere::read(Reader& r) {
   static constexpr Fields F{"CylSphere"};
   CylSphere c;
   TV_TRY(c.origin, F("origin", Vector3::read(r)));
@@ -90,7 +88,7 @@ ReadResult<CylSphere> CylSphere::unpack(Reader& r) {
   return c;
 }
 
-ReadResult<LightInfo> LightInfo::unpack(Reader& r) {
+ReadResult<LightInfo> LightInfo::read(Reader& r) {
   static constexpr Fields F{"LightInfo"};
   LightInfo l;
   TV_TRY(l.viewer_space_location, F("viewer_space_location", Frame::read(r)));
@@ -101,7 +99,7 @@ ReadResult<LightInfo> LightInfo::unpack(Reader& r) {
   return l;
 }
 
-ReadResult<AnimationHook> AnimationHook::unpack(Reader& r) {
+ReadResult<AnimationHook> AnimationHook::read(Reader& r) {
   const uint64_t start = r.position();
   AnimationHook h;
   TV_TRY(h.hook_type, r.u32());
@@ -117,7 +115,10 @@ ReadResult<AnimationHook> AnimationHook::unpack(Reader& r) {
     TV_TRY(auto second, r.bytes(2));
     append(h.data, second);
   }
-  TV_TRY(auto padding, r.bytes((start - r.position()) % 4));
+  // Padding up to a multiple of 4 bytes counted from the hook's own first
+  // byte, not from the record's as Reader::align4 counts.
+  const uint64_t length = r.position() - start;
+  TV_TRY(auto padding, r.bytes((4 - length % 4) % 4));
   append(h.data, padding);
   return h;
 }
@@ -125,11 +126,12 @@ ReadResult<AnimationHook> AnimationHook::unpack(Reader& r) {
 ReadResult<PlacementType> PlacementType::read(Reader& r, uint32_t part_count) {
   PlacementType p;
   TV_TRY(p.frames, read_list<Frame>(r, part_count, kFrameSize, Frame::read));
-  TV_TRY(p.hooks, read_counted_list<AnimationHook>(r, kMinHookSize, AnimationHook::unpack));
+  TV_TRY(p.hooks, read_counted<AnimationHook>(r, kMinHookSize, AnimationHook::read));
   return p;
 }
 
-ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
+ReadResult<SetupModel> SetupModel::unpack(std::span<const uint8_t> bytes) {
+  Reader r(bytes);
   SetupModel s;
   TV_TRY(s.id, r.u32());
   TV_TRY(s.flags, r.u32());
@@ -142,9 +144,9 @@ ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
     TV_TRY(s.part_vectors, read_list<Vector3>(r, part_count, kVector3Size, Vector3::read));
   }
   TV_TRY(s.location_map_a,
-         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::unpack));
+         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::read));
   TV_TRY(s.location_map_b,
-         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::unpack));
+         read_counted_map<LocationType>(r, kLocationTypeSize, LocationType::read));
   TV_TRY(int32_t placement_count, r.i32());
   if (placement_count < 0) {
     return std::unexpected(BinReadError::custom(
@@ -157,15 +159,15 @@ ReadResult<SetupModel> SetupModel::unpack(Reader& r) {
          read_map<PlacementType>(r, static_cast<uint64_t>(placement_count),
                                  kFrameSize * part_count + 4,
                                  [&](Reader& in) { return PlacementType::read(in, part_count); }));
-  TV_TRY(s.cyl_spheres, read_counted_list<CylSphere>(r, kCylSphereSize, CylSphere::unpack));
-  TV_TRY(s.spheres, read_counted_list<Sphere>(r, kSphereSize, Sphere::read));
+  TV_TRY(s.cyl_spheres, read_counted<CylSphere>(r, kCylSphereSize, CylSphere::read));
+  TV_TRY(s.spheres, read_counted<Sphere>(r, kSphereSize, Sphere::read));
   TV_TRY(s.extra_value_1, r.u32());
   TV_TRY(s.extra_value_2, r.u32());
   TV_TRY(s.extra_value_3, r.u32());
   TV_TRY(s.extra_value_4, r.u32());
   TV_TRY(s.sphere_a, Sphere::read(r));
   TV_TRY(s.sphere_b, Sphere::read(r));
-  TV_TRY(s.lights, read_counted_map<LightInfo>(r, kLightInfoSize, LightInfo::unpack));
+  TV_TRY(s.lights, read_counted_map<LightInfo>(r, kLightInfoSize, LightInfo::read));
   TV_TRY(s.optional_value_1, read_optional_u32(r));
   TV_TRY(s.optional_value_2, read_optional_u32(r));
   TV_TRY(s.optional_value_3, read_optional_u32(r));

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <span>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "torvanel/brambolt/bake_mode.hpp"
 #include "torvanel/brambolt/footprint.hpp"
+#include "torvanel/common/function_ref.hpp"
 #include "torvanel/common/math.hpp"
 #include "torvanel/dat/file_type/region.hpp"
 #include "torvanel/dat/file_type/scene.hpp"
@@ -32,38 +29,12 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
-// A non-owning reference to a callable; costs one indirect call. The
-// callable must outlive the reference.
-template <class Signature>
-class FunctionRef;
-
-template <class R, class... Args>
-class FunctionRef<R(Args...)> {
- public:
-  template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
-             std::is_object_v<std::remove_reference_t<F>> &&
-             std::is_invocable_r_v<R, std::remove_reference_t<F>&, Args...>)
-  FunctionRef(F&& f) noexcept  // implicit, like a function pointer
-      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-        call_([](void* object, Args... args) -> R {
-          return std::invoke(*static_cast<std::remove_reference_t<F>*>(object),
-                             std::forward<Args>(args)...);
-        }) {}
-
-  R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
-
- private:
-  void* object_;
-  R (*call_)(void*, Args...);
-};
-
 // The scene of a scene id, or nullptr when there is none. The pointer must
 // stay valid for the whole bake call.
-using SceneLookup = FunctionRef<const dat::Scene*(uint32_t scene_id)>;
+using SceneLookup = common::FunctionRef<const dat::Scene*(uint32_t scene_id)>;
 // The vertex positions of a model in its own frame, or nullptr when the
 // model has none. The pointer must stay valid for the whole bake call.
-using ModelLookup = FunctionRef<const std::vector<common::Vector3>*(uint32_t model_id)>;
+using ModelLookup = common::FunctionRef<const std::vector<common::Vector3>*(uint32_t model_id)>;
 
 // Replays the scenery generation of one landblock: the objects every terrain
 // vertex's scene places, in vertex order and then object order. `key` is

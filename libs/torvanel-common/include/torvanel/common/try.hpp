@@ -9,6 +9,9 @@
 //   TV_TRY(frame.origin, read(r));   // assigns to an existing lvalue
 //   TV_CHECK(r.skip_to_end());       // expected<void, E>
 
+#include <expected>
+#include <utility>
+
 #define TV_CONCAT_INNER(a, b) a##b
 #define TV_CONCAT(a, b) TV_CONCAT_INNER(a, b)
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "torvanel/common/io_error.hpp"
+#include "torvanel/dat/archive_format.hpp"
 #include "torvanel/dat/database.hpp"
 #include "torvanel/writer/compress.hpp"
 
@@ -39,7 +40,7 @@ struct RecordOptions {
 
 // A directory node written exactly as given, for hostile directories.
 struct RawNode {
-  std::array<uint32_t, 62> branches{};
+  std::array<uint32_t, dat::kNodeBranches> branches{};
   std::vector<DatFileEntry> entries{};  // the node has room for the first 61
   std::optional<uint32_t> count{};      // the stored entry count; entries.size() if unset
 };
@@ -59,9 +60,6 @@ struct DirectoryOptions {
 //   std::vector<uint8_t> image = std::move(w).finish();
 class ArchiveWriter {
  public:
-  static constexpr uint32_t kNodeSize = 1716;
-  static constexpr uint32_t kNodeMaxEntries = 61;
-
   // `block_size` must exceed 4 (a block begins with its next pointer).
   explicit ArchiveWriter(uint32_t block_size = 1024, DirectoryOptions directory = {});
 

@@ -12,9 +12,6 @@
 
 namespace torvanel::dat {
 
-using common::BinReadError;
-using common::IoError;
-
 // The error of the DAT layer: the archive container and the record decoders
 // that return it. Variants, in order, with their texts:
 //   Io                     "IO error: {}"
@@ -33,8 +30,8 @@ using common::IoError;
 // have none.
 class DatError {
  public:
-  struct Io { IoError error; };
-  struct BinRead { BinReadError error; };
+  struct Io { common::IoError error; };
+  struct BinRead { common::BinReadError error; };
   struct NotFound { uint32_t id; };
   struct DuplicateId { uint32_t id; };
   struct DuplicateNamespacedId { std::string namespace_; uint32_t file_id; };
@@ -43,7 +40,7 @@ class DatError {
   struct InvalidNamespace { std::string text; };
   struct Corruption { std::string text; };
   struct DecompressionFailed { uint32_t id; };
-  struct PathError { std::filesystem::path path; IoError source; };
+  struct PathError { std::filesystem::path path; common::IoError source; };
   struct Other { std::string text; };
 
   using Value = std::variant<Io, BinRead, NotFound, DuplicateId, DuplicateNamespacedId,
@@ -52,8 +49,8 @@ class DatError {
 
   // The conversions used when a reader or file-system failure propagates
   // into a DatError-returning operation.
-  DatError(IoError error) : value_(Io{std::move(error)}) {}
-  DatError(BinReadError error) : value_(BinRead{std::move(error)}) {}
+  DatError(common::IoError error) : value_(Io{std::move(error)}) {}
+  DatError(common::BinReadError error) : value_(BinRead{std::move(error)}) {}
 
   // Any variant, e.g. DatError::of(DatError::NotFound{id}).
   template <class V>

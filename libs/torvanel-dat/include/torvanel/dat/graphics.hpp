@@ -11,28 +11,23 @@
 
 namespace torvanel::dat {
 
-using common::Frame;
-using common::ReadResult;
-using common::Reader;
-using common::Vector3;
-
 // A texture coordinate, 8 bytes.
 struct Vec2Duv {
   float u = 0;
   float v = 0;
 
-  static ReadResult<Vec2Duv> read(Reader& r);
+  static common::ReadResult<Vec2Duv> read(common::Reader& r);
   bool operator==(const Vec2Duv&) const = default;
 };
 
 // A vertex: a u16 count of texture coordinates, origin, normal, then the
 // coordinates. The count is not kept apart from `uvs.size()`.
 struct SWVertex {
-  Vector3 origin;  // in the object's own frame
-  Vector3 normal;
+  common::Vector3 origin;  // in the object's own frame
+  common::Vector3 normal;
   std::vector<Vec2Duv> uvs;
 
-  static ReadResult<SWVertex> read(Reader& r);
+  static common::ReadResult<SWVertex> read(common::Reader& r);
   bool operator==(const SWVertex&) const = default;
 };
 
@@ -45,7 +40,7 @@ struct CVertexArray {
   uint32_t vertex_type = 0;
   common::FlatMap<uint16_t, SWVertex> vertices;
 
-  static ReadResult<CVertexArray> read(Reader& r);
+  static common::ReadResult<CVertexArray> read(common::Reader& r);
   bool operator==(const CVertexArray&) const = default;
 };
 
@@ -68,7 +63,7 @@ struct Polygon {
   bool has_front_uvs() const { return (flags & kNoFrontUvs) == 0; }
   bool has_back_uvs() const { return sides == kTwoSided && (flags & kNoBackUvs) == 0; }
 
-  static ReadResult<Polygon> read(Reader& r);
+  static common::ReadResult<Polygon> read(common::Reader& r);
   bool operator==(const Polygon&) const = default;
 };
 

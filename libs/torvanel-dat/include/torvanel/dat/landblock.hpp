@@ -13,13 +13,8 @@
 #include "torvanel/common/flat_map.hpp"
 #include "torvanel/common/math.hpp"
 #include "torvanel/common/reader.hpp"
-#include "torvanel/dat/error.hpp"
 
 namespace torvanel::dat {
-
-using common::Frame;
-using common::ReadResult;
-using common::Reader;
 
 // The 9 x 9 terrain vertices of a landblock, 252 bytes. Entry i of both
 // grids is the vertex in column i / 9 and row i % 9.
@@ -28,22 +23,23 @@ struct CellLandblock {
 
   uint32_t id = 0;           // as stored, never compared with the fetched id
   uint32_t has_objects = 0;  // kept, not used
-  // Terrain words: bits 0-1 road, 2-6 terrain type, 11-15 scene-type slot.
+  // Terrain words; record_format.hpp reads their bit fields.
   std::array<uint16_t, kVertices> terrain{};
   // Indices into the Region's land-height table.
   std::array<uint8_t, kVertices> height{};
 
-  // A record of 251 bytes decodes too: the final padding byte is skipped.
-  static DatResult<CellLandblock> unpack(std::span<const uint8_t> bytes);
+  // The record's last byte is padding and never read, so a record of 251
+  // bytes decodes too.
+  static common::ReadResult<CellLandblock> unpack(std::span<const uint8_t> bytes);
   bool operator==(const CellLandblock&) const = default;
 };
 
 // A static object of the landblock, 32 bytes.
 struct Stab {
   uint32_t id = 0;
-  Frame frame;
+  common::Frame frame;
 
-  static ReadResult<Stab> read(Reader& r);
+  static common::ReadResult<Stab> read(common::Reader& r);
   bool operator==(const Stab&) const = default;
 };
 
@@ -55,18 +51,18 @@ struct PortalInternal {
   uint16_t other_portal_id = 0;
   std::vector<uint16_t> stab_list;
 
-  static ReadResult<PortalInternal> read(Reader& r);
+  static common::ReadResult<PortalInternal> read(common::Reader& r);
   bool operator==(const PortalInternal&) const = default;
 };
 
 // A building, 40 bytes plus its portals.
 struct BuildInfo {
   uint32_t model_id = 0;  // a setup or graphics-object record of the portal archive
-  Frame frame;
+  common::Frame frame;
   uint32_t num_leaves = 0;
   std::vector<PortalInternal> portals;
 
-  static ReadResult<BuildInfo> read(Reader& r);
+  static common::ReadResult<BuildInfo> read(common::Reader& r);
   bool operator==(const BuildInfo&) const = default;
 };
 
@@ -75,7 +71,7 @@ struct BuildInfo {
 struct RestrictionTable {
   common::FlatMap<uint32_t, uint32_t> tables;
 
-  static ReadResult<RestrictionTable> read(Reader& r);
+  static common::ReadResult<RestrictionTable> read(common::Reader& r);
   bool operator==(const RestrictionTable&) const = default;
 };
 
@@ -92,7 +88,7 @@ struct LandblockInfo {
   std::optional<RestrictionTable> restriction_tables;  // present exactly when bit 0 is set
 
   // Bytes after the last field are ignored.
-  static DatResult<LandblockInfo> unpack(std::span<const uint8_t> bytes);
+  static common::ReadResult<LandblockInfo> unpack(std::span<const uint8_t> bytes);
   bool operator==(const LandblockInfo&) const = default;
 };
 

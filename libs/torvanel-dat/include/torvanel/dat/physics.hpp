@@ -19,11 +19,6 @@
 
 namespace torvanel::dat {
 
-using common::Plane;
-using common::ReadResult;
-using common::Reader;
-using common::Sphere;
-
 enum class BspTreeKind : uint32_t { Drawing = 0, Physics = 1, Cell = 2 };
 
 // The tag value of four characters, the first in the most significant byte.
@@ -48,10 +43,10 @@ struct BspNode;
 // child; every other tag (LEAF and PORT aside) has none.
 struct InternalNode {
   uint32_t node_type = 0;  // the tag as read
-  Plane splitting_plane;
+  common::Plane splitting_plane;
   std::unique_ptr<BspNode> front;
   std::unique_ptr<BspNode> back;
-  std::optional<Sphere> sphere;    // absent in cell trees
+  std::optional<common::Sphere> sphere;  // absent in cell trees
   std::vector<uint16_t> poly_ids;  // drawing trees only
 
   friend bool operator==(const InternalNode& a, const InternalNode& b);
@@ -59,9 +54,9 @@ struct InternalNode {
 
 struct BspLeaf {
   uint32_t leaf_index = 0;
-  std::optional<uint32_t> solid;   // physics trees only
-  std::optional<Sphere> sphere;    // physics trees only
-  std::vector<uint16_t> poly_ids;  // physics trees only
+  std::optional<uint32_t> solid;         // physics trees only
+  std::optional<common::Sphere> sphere;  // physics trees only
+  std::vector<uint16_t> poly_ids;        // physics trees only
 
   bool operator==(const BspLeaf&) const = default;
 };
@@ -70,7 +65,7 @@ struct PortalPoly {
   uint16_t portal_index = 0;
   uint16_t poly_id = 0;
 
-  static ReadResult<PortalPoly> read(Reader& r);
+  static common::ReadResult<PortalPoly> read(common::Reader& r);
   bool operator==(const PortalPoly&) const = default;
 };
 
@@ -78,15 +73,15 @@ struct PortalPoly {
 // carries a sphere, then a polygon count and a portal count, then both
 // lists.
 struct BspPortal {
-  Plane splitting_plane;
+  common::Plane splitting_plane;
   std::unique_ptr<BspNode> front;
   std::unique_ptr<BspNode> back;
-  std::optional<Sphere> sphere;       // drawing trees only
-  std::vector<uint16_t> poly_ids;     // drawing trees only
-  std::vector<PortalPoly> portals;    // drawing trees only
+  std::optional<common::Sphere> sphere;  // drawing trees only
+  std::vector<uint16_t> poly_ids;        // drawing trees only
+  std::vector<PortalPoly> portals;       // drawing trees only
 
   // The rest of a portal node once its tag has been read.
-  static ReadResult<BspPortal> read(Reader& r, BspTreeKind kind);
+  static common::ReadResult<BspPortal> read(common::Reader& r, BspTreeKind kind);
   friend bool operator==(const BspPortal& a, const BspPortal& b);
 };
 
@@ -105,7 +100,7 @@ struct BspNode {
   BspNode& operator=(BspNode&&) noexcept = default;
   ~BspNode();
 
-  static ReadResult<BspNode> read(Reader& r, BspTreeKind kind);
+  static common::ReadResult<BspNode> read(common::Reader& r, BspTreeKind kind);
   bool operator==(const BspNode&) const = default;
 };
 

@@ -10,20 +10,17 @@
 
 namespace torvanel::dat {
 
-using common::ReadResult;
-using common::Reader;
-
 // A length of `width` bytes (1, 2 or 4), then that many bytes of text,
 // decoded to UTF-8 by `decode_text`. Any other width is the assertion
 // failure "Unsupported PString length size", nothing consumed.
-ReadResult<std::string> read_pstring(Reader& r, unsigned width);
+common::ReadResult<std::string> read_pstring(common::Reader& r, unsigned width);
 
 // A packed u32 of 1, 2 or 4 bytes chosen by the top bits of the first byte;
 // at most 0x3FFFFFFF.
-ReadResult<uint32_t> read_compressed_u32(Reader& r);
+common::ReadResult<uint32_t> read_compressed_u32(common::Reader& r);
 
 // A packed u32 count, then that many u32 values.
-ReadResult<std::vector<uint32_t>> read_smart_vec(Reader& r);
+common::ReadResult<std::vector<uint32_t>> read_smart_vec(common::Reader& r);
 
 // The WHATWG Encoding Standard's "decode" with windows-1252 as fallback:
 // UTF-8, UTF-16LE or UTF-16BE after their byte-order marks (dropped),

@@ -8,12 +8,10 @@
 
 namespace torvanel::dat {
 
-using common::ReadResult;
-using common::Reader;
-
 // The calendar of a Region. Nothing here is interpreted: every value is
 // kept as read. Texts are followed by an align step counted from the first
-// byte of the Region record, so the reader must have started there.
+// byte of the Region record, so the reader must be the one over the whole
+// record.
 
 // One named span of the day.
 struct TimeOfDay {
@@ -21,7 +19,7 @@ struct TimeOfDay {
   bool flag = false;  // stored as a u32, nonzero meaning true
   std::string name;
 
-  static ReadResult<TimeOfDay> unpack(Reader& r);
+  static common::ReadResult<TimeOfDay> read(common::Reader& r);
   bool operator==(const TimeOfDay&) const = default;
 };
 
@@ -29,7 +27,7 @@ struct Season {
   uint32_t value = 0;
   std::string name;
 
-  static ReadResult<Season> unpack(Reader& r);
+  static common::ReadResult<Season> read(common::Reader& r);
   bool operator==(const Season&) const = default;
 };
 
@@ -43,7 +41,7 @@ struct GameTime {
   std::vector<std::string> name_list;
   std::vector<Season> seasons;
 
-  static ReadResult<GameTime> unpack(Reader& r);
+  static common::ReadResult<GameTime> read(common::Reader& r);
   bool operator==(const GameTime&) const = default;
 };
 

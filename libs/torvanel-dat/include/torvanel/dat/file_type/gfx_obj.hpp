@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "torvanel/common/flat_map.hpp"
@@ -25,7 +26,7 @@ struct GfxObj {
   CVertexArray vertex_array;
   common::FlatMap<uint16_t, Polygon> physics_polygons;  // when kHasPhysics
   std::optional<BspNode> physics_bsp;                   // when kHasPhysics
-  Vector3 center;
+  common::Vector3 center;
   common::FlatMap<uint16_t, Polygon> polygons;  // when kHasDrawing
   std::optional<BspNode> drawing_bsp;           // when kHasDrawing
   std::optional<uint32_t> degrade_id;           // when kHasDegrade
@@ -35,7 +36,7 @@ struct GfxObj {
   // [degrade id]. Polygon maps are a packed u32 count of (u16 id, Polygon)
   // entries, a repeated id replacing the earlier polygon. Bytes after the
   // last field are ignored.
-  static ReadResult<GfxObj> unpack(Reader& r);
+  static common::ReadResult<GfxObj> unpack(std::span<const uint8_t> bytes);
   bool operator==(const GfxObj&) const = default;
 };
 

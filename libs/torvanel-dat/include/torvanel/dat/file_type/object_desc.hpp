@@ -8,16 +8,12 @@
 
 namespace torvanel::dat {
 
-using common::Frame;
-using common::ReadResult;
-using common::Reader;
-
 // One object template of a scene, 76 bytes on the wire in field order.
 // Nothing is validated: frequencies, scale and slope ranges are kept as
 // stored, whatever their values.
 struct ObjectDesc {
   uint32_t obj_id = 0;  // graphics object (0x01...) or setup model (0x02...)
-  Frame frame;          // relative to the terrain vertex
+  common::Frame frame;  // relative to the terrain vertex
   float frequency = 0;
   float displace_x = 0;    // <= 0: no displacement along x
   float displace_y = 0;    // <= 0: no displacement along y
@@ -32,7 +28,7 @@ struct ObjectDesc {
 
   // Adds no context of its own; a failure inside `frame` carries the
   // geometry readers' contexts only.
-  static ReadResult<ObjectDesc> unpack(Reader& r);
+  static common::ReadResult<ObjectDesc> read(common::Reader& r);
   bool operator==(const ObjectDesc&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,19 +12,16 @@
 
 namespace torvanel::dat {
 
-using common::ReadResult;
-using common::Reader;
-
 // The Region record of the portal archive and its descriptors. The bake uses
 // only the land height table and the terrain and scene tables; everything
 // else is decoded because it lies in front of them, and kept as read.
 //
-// Every decoder here takes the reader at its structure's first byte, leaves
-// it behind the last byte consumed (padding included) and returns the bare
-// reader error, with no field context. Align steps count from the first
-// byte of the Region record, so the reader must have started there.
-// Lists reserve from their declared count, capped by what the remaining
-// bytes could hold.
+// Every descriptor reader here takes the reader at its structure's first
+// byte, leaves it behind the last byte consumed (padding included) and
+// returns the bare reader error, with no field context. Align steps count
+// from the first byte of the Region record, so the reader must be the one
+// over the whole record. Lists reserve from their declared count, capped by
+// what the remaining bytes could hold.
 
 // Sky -------------------------------------------------------------------
 
@@ -31,7 +29,7 @@ struct SkyTimeOfDay {
   std::array<uint32_t, 11> values{};
   std::vector<std::array<uint32_t, 6>> entries;
 
-  static ReadResult<SkyTimeOfDay> unpack(Reader& r);
+  static common::ReadResult<SkyTimeOfDay> read(common::Reader& r);
   bool operator==(const SkyTimeOfDay&) const = default;
 };
 
@@ -41,7 +39,7 @@ struct DayGroup {
   std::vector<std::array<uint32_t, 9>> entries;
   std::vector<SkyTimeOfDay> sky_times;
 
-  static ReadResult<DayGroup> unpack(Reader& r);
+  static common::ReadResult<DayGroup> read(common::Reader& r);
   bool operator==(const DayGroup&) const = default;
 };
 
@@ -50,7 +48,7 @@ struct SkyDesc {
   double value_f64_2 = 0;
   std::vector<DayGroup> day_groups;
 
-  static ReadResult<SkyDesc> unpack(Reader& r);
+  static common::ReadResult<SkyDesc> read(common::Reader& r);
   bool operator==(const SkyDesc&) const = default;
 };
 
@@ -60,14 +58,14 @@ struct AmbientSTBDesc {
   uint32_t value = 0;
   std::vector<std::array<uint32_t, 5>> entries;
 
-  static ReadResult<AmbientSTBDesc> unpack(Reader& r);
+  static common::ReadResult<AmbientSTBDesc> read(common::Reader& r);
   bool operator==(const AmbientSTBDesc&) const = default;
 };
 
 struct SoundDesc {
   std::vector<AmbientSTBDesc> ambient_descs;
 
-  static ReadResult<SoundDesc> unpack(Reader& r);
+  static common::ReadResult<SoundDesc> read(common::Reader& r);
   bool operator==(const SoundDesc&) const = default;
 };
 
@@ -77,14 +75,14 @@ struct SceneType {
   uint32_t type_value = 0;
   std::vector<uint32_t> scenes;  // ids of Scene records
 
-  static ReadResult<SceneType> unpack(Reader& r);
+  static common::ReadResult<SceneType> read(common::Reader& r);
   bool operator==(const SceneType&) const = default;
 };
 
 struct SceneDesc {
   std::vector<SceneType> scene_types;
 
-  static ReadResult<SceneDesc> unpack(Reader& r);
+  static common::ReadResult<SceneDesc> read(common::Reader& r);
   bool operator==(const SceneDesc&) const = default;
 };
 
@@ -95,7 +93,7 @@ struct TerrainType {
   // checked against that list here.
   std::vector<uint32_t> scene_types;
 
-  static ReadResult<TerrainType> unpack(Reader& r);
+  static common::ReadResult<TerrainType> read(common::Reader& r);
   bool operator==(const TerrainType&) const = default;
 };
 
@@ -108,7 +106,7 @@ struct TerrainDesc {
   std::vector<std::array<uint32_t, 2>> pair_list_3;
   std::vector<std::array<uint32_t, 11>> record_list;
 
-  static ReadResult<TerrainDesc> unpack(Reader& r);
+  static common::ReadResult<TerrainDesc> read(common::Reader& r);
   bool operator==(const TerrainDesc&) const = default;
 };
 
@@ -122,7 +120,7 @@ struct RegionMisc {
   uint32_t misc_value_5 = 0;
   uint32_t misc_value_6 = 0;
 
-  static ReadResult<RegionMisc> unpack(Reader& r);
+  static common::ReadResult<RegionMisc> read(common::Reader& r);
   bool operator==(const RegionMisc&) const = default;
 };
 
@@ -160,9 +158,8 @@ struct Region {
   TerrainDesc terrain_desc;
   std::optional<RegionMisc> region_misc;
 
-  // `r` must be at the record's first byte. Bytes after the last descriptor
-  // are left unread.
-  static ReadResult<Region> unpack(Reader& r);
+  // Bytes after the last descriptor are ignored.
+  static common::ReadResult<Region> unpack(std::span<const uint8_t> bytes);
   bool operator==(const Region&) const = default;
 };
 

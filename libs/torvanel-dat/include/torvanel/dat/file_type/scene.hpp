@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "torvanel/common/reader.hpp"
@@ -16,7 +17,7 @@ struct Scene {
   uint32_t id = 0;                  // as stored, never compared with the fetched id
   std::vector<ObjectDesc> objects;  // stream order is the object index
 
-  static ReadResult<Scene> unpack(Reader& r);
+  static common::ReadResult<Scene> unpack(std::span<const uint8_t> bytes);
   bool operator==(const Scene&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "torvanel/common/flat_map.hpp"
@@ -10,40 +11,34 @@
 
 namespace torvanel::dat {
 
-using common::Frame;
-using common::ReadResult;
-using common::Reader;
-using common::Sphere;
-using common::Vector3;
-
 // 32 bytes.
 struct LocationType {
   int32_t part_id = 0;
-  Frame frame;
+  common::Frame frame;
 
-  static ReadResult<LocationType> unpack(Reader& r);
+  static common::ReadResult<LocationType> read(common::Reader& r);
   bool operator==(const LocationType&) const = default;
 };
 
 // 20 bytes.
 struct CylSphere {
-  Vector3 origin;
+  common::Vector3 origin;
   float radius = 0;
   float height = 0;
 
-  static ReadResult<CylSphere> unpack(Reader& r);
+  static common::ReadResult<CylSphere> read(common::Reader& r);
   bool operator==(const CylSphere&) const = default;
 };
 
 // 44 bytes.
 struct LightInfo {
-  Frame viewer_space_location;
+  common::Frame viewer_space_location;
   uint32_t color = 0;
   float intensity = 0;
   float falloff = 0;
   float cone_angle = 0;
 
-  static ReadResult<LightInfo> unpack(Reader& r);
+  static common::ReadResult<LightInfo> read(common::Reader& r);
   bool operator==(const LightInfo&) const = default;
 };
 
@@ -61,17 +56,17 @@ struct AnimationHook {
 
   // A type above kMaxType is the custom failure "Unsupported AnimationHook
   // type: 0x{:08X}" at the position after `hook_value`.
-  static ReadResult<AnimationHook> unpack(Reader& r);
+  static common::ReadResult<AnimationHook> read(common::Reader& r);
   bool operator==(const AnimationHook&) const = default;
 };
 
 // One frame per part of the owning setup (no count on the wire), then a
 // u32 count of hooks.
 struct PlacementType {
-  std::vector<Frame> frames;
+  std::vector<common::Frame> frames;
   std::vector<AnimationHook> hooks;
 
-  static ReadResult<PlacementType> read(Reader& r, uint32_t part_count);
+  static common::ReadResult<PlacementType> read(common::Reader& r, uint32_t part_count);
   bool operator==(const PlacementType&) const = default;
 };
 
@@ -84,19 +79,19 @@ struct SetupModel {
   uint32_t id = 0;
   uint32_t flags = 0;  // other bits kept, no effect
   std::vector<uint32_t> parts;
-  std::vector<uint32_t> part_values;  // parts.size() entries when kHasPartValues
-  std::vector<Vector3> part_vectors;  // parts.size() entries when kHasPartVectors
+  std::vector<uint32_t> part_values;          // parts.size() entries when kHasPartValues
+  std::vector<common::Vector3> part_vectors;  // parts.size() entries when kHasPartVectors
   common::FlatMap<uint32_t, LocationType> location_map_a;
   common::FlatMap<uint32_t, LocationType> location_map_b;
   common::FlatMap<uint32_t, PlacementType> placements;
   std::vector<CylSphere> cyl_spheres;
-  std::vector<Sphere> spheres;
+  std::vector<common::Sphere> spheres;
   uint32_t extra_value_1 = 0;
   uint32_t extra_value_2 = 0;
   uint32_t extra_value_3 = 0;
   uint32_t extra_value_4 = 0;
-  Sphere sphere_a;
-  Sphere sphere_b;
+  common::Sphere sphere_a;
+  common::Sphere sphere_b;
   common::FlatMap<uint32_t, LightInfo> lights;
   // Stored as u32; 0 means absent.
   std::optional<uint32_t> optional_value_1;
@@ -110,7 +105,7 @@ struct SetupModel {
   // one is the custom failure "SetupModel 0x{:08X} declared negative
   // placement count {}" at the position after the count. Bytes after the
   // last optional value are ignored.
-  static ReadResult<SetupModel> unpack(Reader& r);
+  static common::ReadResult<SetupModel> unpack(std::span<const uint8_t> bytes);
   bool operator==(const SetupModel&) const = default;
 };
 
