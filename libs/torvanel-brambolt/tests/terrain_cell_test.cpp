@@ -46,25 +46,28 @@ TEST(IsRoadCell, ReadsTheWordAtStrideEight) {
     bool road;
   };
   const Case cases[] = {
-      {1, 0, 8, true},    // column 0, row 8 as a vertex
-      {1, 0, 9, false},   // column 1, row 0: the cell's own corner
+      {1, 0, 8, true},     // column 0, row 8 as a vertex
+      {1, 0, 9, false},    // column 1, row 0: the cell's own corner
       {0, 0, 0, true},
       {7, 7, 63, true},
-      {8, 8, 72, true},   // the far edge of the landblock
-      {10, 0, 80, true},  // the grid's last word
+      {8, 8, 72, true},    // the far edge of the landblock
+      {10, 0, 80, true},   // the grid's last word
       {10, 1, 80, false},  // past the grid
       {-1, 8, 0, false},
       {0, -1, 0, false},
   };
   for (const Case& c : cases) {
     std::array<uint16_t, dat::CellLandblock::kVertices> terrain{};
-    terrain[c.road_word] = dat::terrain_word(2, 1, 0);
+    terrain[c.road_word] = dat::terrain_word(1, 0, 0);
     EXPECT_EQ(is_road_cell(terrain, c.cx, c.cy), c.road)
         << c.cx << "," << c.cy << " road at word " << c.road_word;
   }
-  std::array<uint16_t, dat::CellLandblock::kVertices> no_road{};
-  no_road[8] = dat::terrain_word(0, 1, 31);  // terrain type and slot, no road bits
-  EXPECT_FALSE(is_road_cell(no_road, 1, 0));
+  // Only the road bits of the word count.
+  std::array<uint16_t, dat::CellLandblock::kVertices> terrain{};
+  terrain[8] = dat::terrain_word(0, 1, 0);
+  EXPECT_FALSE(is_road_cell(terrain, 1, 0));
+  terrain[8] = dat::terrain_word(2, 31, 31);
+  EXPECT_TRUE(is_road_cell(terrain, 1, 0));
 }
 
 }  // namespace

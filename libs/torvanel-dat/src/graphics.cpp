@@ -1,6 +1,6 @@
 #include "torvanel/dat/graphics.hpp"
 
-#include <utility>
+#include "file_type/list_readers.hpp"
 
 namespace torvanel::dat {
 
@@ -40,18 +40,12 @@ ReadResult<SWVertex> SWVertex::read(Reader& r) {
 }
 
 ReadResult<CVertexArray> CVertexArray::read(Reader& r) {
-  using Entry = std::pair<uint16_t, SWVertex>;
   CVertexArray a;
   TV_TRY(a.vertex_type, r.u32());
   TV_TRY(uint32_t count, r.u32());
   if (a.vertex_type != kSWVertexType) return a;
-  TV_TRY(auto entries, common::read_list<Entry>(r, count, kMinVertexEntrySize,
-                                                [](Reader& in) -> ReadResult<Entry> {
-                                                  TV_TRY(uint16_t id, in.u16());
-                                                  TV_TRY(SWVertex vertex, SWVertex::read(in));
-                                                  return Entry{id, std::move(vertex)};
-                                                }));
-  a.vertices = common::FlatMap<uint16_t, SWVertex>::from_entries(std::move(entries));
+  TV_TRY(a.vertices, (read_map<uint16_t, SWVertex>(r, count, kMinVertexEntrySize, read_u16,
+                                                   SWVertex::read)));
   return a;
 }
 
@@ -62,8 +56,7 @@ ReadResult<Polygon> Polygon::read(Reader& r) {
   TV_TRY(p.sides, r.u32());
   TV_TRY(p.front_surface, r.i16());
   TV_TRY(p.back_surface, r.i16());
-  TV_TRY(p.vertex_ids, common::read_list<uint16_t>(r, p.vertex_count, 2,
-                                                   [](Reader& in) { return in.u16(); }));
+  TV_TRY(p.vertex_ids, common::read_list<uint16_t>(r, p.vertex_count, 2, read_u16));
   if (p.has_front_uvs()) {
     TV_TRY(p.front_uv_indices, read_u8_list(r, p.vertex_count));
   }

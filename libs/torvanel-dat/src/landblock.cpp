@@ -1,6 +1,6 @@
 #include "torvanel/dat/landblock.hpp"
 
-#include <utility>
+#include "file_type/list_readers.hpp"
 
 namespace torvanel::dat {
 
@@ -26,14 +26,6 @@ ReadResult<std::array<uint16_t, CellLandblock::kVertices>> read_terrain(Reader& 
     TV_TRY(word, r.u16());
   }
   return words;
-}
-
-ReadResult<uint16_t> read_u16(Reader& r) { return r.u16(); }
-
-ReadResult<std::pair<uint32_t, uint32_t>> read_restriction_pair(Reader& r) {
-  TV_TRY(uint32_t key, r.u32());
-  TV_TRY(uint32_t value, r.u32());
-  return std::pair{key, value};
 }
 
 }  // namespace
@@ -89,9 +81,8 @@ ReadResult<RestrictionTable> RestrictionTable::read(Reader& r) {
   RestrictionTable table;
   TV_TRY(uint16_t count, F("count", r.u16()));
   TV_CHECK(F("_bucket_size", r.u16()));
-  TV_TRY(auto pairs, F("tables", read_list<std::pair<uint32_t, uint32_t>>(
-                                     r, count, kRestrictionPairSize, read_restriction_pair)));
-  table.tables = common::FlatMap<uint32_t, uint32_t>::from_entries(std::move(pairs));
+  TV_TRY(table.tables, F("tables", read_map<uint32_t, uint32_t>(r, count, kRestrictionPairSize,
+                                                              read_word, read_word)));
   return table;
 }
 

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "file_type/list_readers.hpp"
+
 namespace torvanel::dat {
 
 using common::Plane;
@@ -30,14 +32,9 @@ bool is_split_tag(uint32_t tag) {
 bool announces_front(uint32_t tag) { return is_split_tag(tag) && tag_char(tag, 1) == 'P'; }
 bool announces_back(uint32_t tag) { return is_split_tag(tag) && tag_char(tag, 3) == 'N'; }
 
-ReadResult<std::vector<uint16_t>> read_u16_list(Reader& r, uint64_t count) {
-  return common::read_list<uint16_t>(r, count, 2, [](Reader& in) { return in.u16(); });
-}
-
 // A u32 count, then that many u16 polygon ids.
 ReadResult<std::vector<uint16_t>> read_poly_ids(Reader& r) {
-  TV_TRY(uint32_t count, r.u32());
-  return read_u16_list(r, count);
+  return read_counted<uint16_t>(r, 2, read_u16);
 }
 
 ReadResult<BspNode> read_node(Reader& r, BspTreeKind kind, unsigned depth);
@@ -68,7 +65,7 @@ ReadResult<BspPortal> read_portal(Reader& r, BspTreeKind kind, unsigned depth) {
     TV_TRY(portal.sphere, Sphere::read(r));
     TV_TRY(uint32_t poly_count, r.u32());
     TV_TRY(uint32_t portal_count, r.u32());
-    TV_TRY(portal.poly_ids, read_u16_list(r, poly_count));
+    TV_TRY(portal.poly_ids, common::read_list<uint16_t>(r, poly_count, 2, read_u16));
     TV_TRY(portal.portals, common::read_list<PortalPoly>(r, portal_count, kPortalPolySize,
                                                          PortalPoly::read));
   }

@@ -1,7 +1,6 @@
 #include "torvanel/dat/file_type/gfx_obj.hpp"
 
-#include <utility>
-
+#include "list_readers.hpp"
 #include "torvanel/dat/utils.hpp"
 
 namespace torvanel::dat {
@@ -14,16 +13,10 @@ namespace {
 // Id, vertex count, flags, sides and the two surfaces.
 constexpr uint64_t kMinPolygonEntrySize = 2 + 1 + 1 + 4 + 2 + 2;
 
+// A packed u32 count, then (u16 id, Polygon) entries.
 ReadResult<common::FlatMap<uint16_t, Polygon>> read_polygon_map(Reader& r) {
-  using Entry = std::pair<uint16_t, Polygon>;
   TV_TRY(uint32_t count, read_compressed_u32(r));
-  TV_TRY(auto entries, common::read_list<Entry>(r, count, kMinPolygonEntrySize,
-                                                [](Reader& in) -> ReadResult<Entry> {
-                                                  TV_TRY(uint16_t id, in.u16());
-                                                  TV_TRY(Polygon polygon, Polygon::read(in));
-                                                  return Entry{id, std::move(polygon)};
-                                                }));
-  return common::FlatMap<uint16_t, Polygon>::from_entries(std::move(entries));
+  return read_map<uint16_t, Polygon>(r, count, kMinPolygonEntrySize, read_u16, Polygon::read);
 }
 
 }  // namespace

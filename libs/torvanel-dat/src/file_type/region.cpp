@@ -1,6 +1,6 @@
 #include "torvanel/dat/file_type/region.hpp"
 
-#include "counted_list.hpp"
+#include "list_readers.hpp"
 #include "torvanel/dat/utils.hpp"
 
 namespace torvanel::dat {

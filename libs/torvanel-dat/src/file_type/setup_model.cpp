@@ -4,23 +4,22 @@
 
 #include <utility>
 
-#include "counted_list.hpp"
+#include "list_readers.hpp"
 #include "torvanel/dat/record_format.hpp"
 
 namespace torvanel::dat {
 
+using common::BinReadError;
+using common::Fields;
+using common::FlatMap;
 using common::Frame;
+using common::read_list;
 using common::ReadResult;
 using common::Reader;
 using common::Sphere;
 using common::Vector3;
 
 namespace {
-
-using common::BinReadError;
-using common::Fields;
-using common::FlatMap;
-using common::read_list;
 
 static_assert(kHookPayloadSize.size() == AnimationHook::kMaxType + 1);
 
@@ -44,23 +43,11 @@ ReadResult<std::vector<uint32_t>> read_u32_list(Reader& r, uint64_t count) {
 // A u32 count, then (u32 key, value) entries, each value of at least
 // `min_value_size` bytes.
 template <class V, class ReadValue>
-ReadResult<FlatMap<uint32_t, V>> read_map(Reader& r, uint64_t count, uint64_t min_value_size,
-                                          ReadValue&& read_value) {
-  using Entry = std::pair<uint32_t, V>;
-  TV_TRY(auto entries, read_list<Entry>(r, count, 4 + min_value_size,
-                                        [&](Reader& in) -> ReadResult<Entry> {
-                                          TV_TRY(uint32_t key, in.u32());
-                                          TV_TRY(V value, read_value(in));
-                                          return Entry{key, std::move(value)};
-                                        }));
-  return FlatMap<uint32_t, V>::from_entries(std::move(entries));
-}
-
-template <class V, class ReadValue>
 ReadResult<FlatMap<uint32_t, V>> read_counted_map(Reader& r, uint64_t min_value_size,
                                                   ReadValue&& read_value) {
   TV_TRY(uint32_t count, r.u32());
-  return read_map<V>(r, count, min_value_size, std::forward<ReadValue>(read_value));
+  return read_map<uint32_t, V>(r, count, 4 + min_value_size, read_word,
+                               std::forward<ReadValue>(read_value));
 }
 
 // A trailing u32 in which 0 stands for absent.
@@ -156,9 +143,9 @@ ReadResult<SetupModel> SetupModel::unpack(std::span<const uint8_t> bytes) {
   }
   // Each placement holds one frame per part and a hook count.
   TV_TRY(s.placements,
-         read_map<PlacementType>(r, static_cast<uint64_t>(placement_count),
-                                 kFrameSize * part_count + 4,
-                                 [&](Reader& in) { return PlacementType::read(in, part_count); }));
+         (read_map<uint32_t, PlacementType>(
+             r, static_cast<uint64_t>(placement_count), 4 + kFrameSize * part_count + 4, read_word,
+             [&](Reader& in) { return PlacementType::read(in, part_count); })));
   TV_TRY(s.cyl_spheres, read_counted<CylSphere>(r, kCylSphereSize, CylSphere::read));
   TV_TRY(s.spheres, read_counted<Sphere>(r, kSphereSize, Sphere::read));
   TV_TRY(s.extra_value_1, r.u32());
