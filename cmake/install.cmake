@@ -52,3 +52,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/torvanel-package.cmake)
 # benchmarks that building everything also compiles.
 add_custom_target(installables)
 add_dependencies(installables ${BRAMBOLT_PROGRAMS} ${TORVANEL_INSTALLED_LIBRARIES} manpages)
+
+# The list for scripts/check-install, which checks each program's install.
+list(JOIN BRAMBOLT_PROGRAMS "\n" programs_text)
+file(WRITE ${PROJECT_BINARY_DIR}/programs.txt "${programs_text}\n")
