@@ -69,6 +69,30 @@ Vertices model_vertices(const dat::DatDatabase& portal, uint32_t id) {
   return out;
 }
 
+// The footprints of the landblock's buildings, each model's box turned by
+// the building's heading: placed objects may not overlap them. As in
+// brambolt, a building record that does not decode costs only the buildings.
+std::vector<brambolt::Footprint> building_footprints(const dat::DatDatabase& cell, uint32_t key,
+                                                     brambolt::ModelLookup models) {
+  std::vector<brambolt::Footprint> footprints;
+  auto bytes = cell.get_file(key | 0xFFFE);
+  if (!bytes) return footprints;
+  auto info = dat::LandblockInfo::unpack(*bytes);
+  if (!info) {
+    std::fprintf(stderr, "bake-landblock: warning: buildings: %s\n", info.error().text().c_str());
+    return footprints;
+  }
+  for (const dat::BuildInfo& building : info->buildings) {
+    const Vertices* mesh = models(building.model_id);
+    if (mesh == nullptr) continue;
+    const common::Frame& frame = building.frame;
+    const float heading = 2.0f * atan2f(frame.orientation.z, frame.orientation.w);
+    footprints.push_back(brambolt::place_footprint(*mesh, 1.0f, sinf(heading), cosf(heading),
+                                                   frame.origin.x, frame.origin.y));
+  }
+  return footprints;
+}
+
 void append_float(std::string& line, float value) {
   if (value == 0.0f) value = 0.0f;  // -0 prints as 0.000000
   char text[common::kFixed6MaxChars];
@@ -133,33 +157,9 @@ int main(int argc, char** argv) {
     return it->second.empty() ? nullptr : &it->second;
   };
 
-  // Objects may not overlap the landblock's buildings: their footprints,
-  // each model's box turned by the building's heading. Like brambolt, a
-  // building record that does not decode only costs the buildings.
-  std::vector<brambolt::Footprint> buildings;
-  std::optional<dat::LandblockInfo> info;
-  if (auto info_bytes = cell->get_file(key | 0xFFFE)) {
-    auto decoded = dat::LandblockInfo::unpack(*info_bytes);
-    if (decoded) {
-      info = std::move(*decoded);
-    } else {
-      std::fprintf(stderr, "bake-landblock: warning: buildings: %s\n", decoded.error().text().c_str());
-    }
-  }
-  if (info) {
-    for (const dat::BuildInfo& building : info->buildings) {
-      const Vertices* mesh = model_of(building.model_id);
-      if (mesh == nullptr) continue;
-      const common::Frame& frame = building.frame;
-      const float heading = 2.0f * atan2f(frame.orientation.z, frame.orientation.w);
-      buildings.push_back(brambolt::place_footprint(*mesh, 1.0f, sinf(heading), cosf(heading),
-                                                    frame.origin.x, frame.origin.y));
-    }
-  }
-
-  for (const brambolt::Placement& p :
-       brambolt::bake_landblock_impl(*region, *terrain, key, scene_of, model_of, buildings, *mode)) {
-    std::fputs(placement_line(p).c_str(), stdout);
-  }
+  const std::vector<brambolt::Footprint> buildings = building_footprints(*cell, key, model_of);
+  const std::vector<brambolt::Placement> placements =
+      brambolt::bake_landblock_impl(*region, *terrain, key, scene_of, model_of, buildings, *mode);
+  for (const brambolt::Placement& p : placements) std::fputs(placement_line(p).c_str(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
