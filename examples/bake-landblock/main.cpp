@@ -40,8 +40,7 @@ template <class T>
 std::optional<T> fetch(const dat::DatDatabase& db, uint32_t id) {
   auto bytes = db.get_file(id);
   if (!bytes) return std::nullopt;
-  common::Reader reader(*bytes);
-  auto record = T::unpack(reader);
+  auto record = T::unpack(*bytes);
   if (!record) return std::nullopt;
   return std::move(*record);
 }
