@@ -196,12 +196,12 @@ DatResult<std::vector<uint8_t>> DatDatabase::read_file_data(uint32_t offset, uin
   uint64_t block = offset;
   size_t done = 0;
   for (;;) {
-    std::array<uint8_t, 4> pointer;
+    std::array<uint8_t, kBlockPointerSize> pointer;
     TV_CHECK(read_exact(fd_, block, pointer));
     uint32_t next;
     std::memcpy(&next, pointer.data(), sizeof next);  // little-endian, as the reader assumes
     const size_t want = next == 0 ? size - done : std::min<size_t>(payload, size - done);
-    TV_CHECK(read_exact(fd_, block + 4, std::span(out).subspan(done, want)));
+    TV_CHECK(read_exact(fd_, block + kBlockPointerSize, std::span(out).subspan(done, want)));
     done += want;
     if (done == size) return out;
     block = next;
