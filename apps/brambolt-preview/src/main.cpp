@@ -1,15 +1,20 @@
 // brambolt-preview: bakes one landblock in memory, exactly as the bake
 // would, and draws it as an SVG picture.
 //
+// `--svg -` writes the picture to standard output.
+//
 // Exit status: 0 when the picture is written, 1 when the landblock cannot
-// be baked or the file cannot be written, 2 for a usage error (including a
-// value that does not parse).
+// be baked or the picture cannot be written, 2 for a usage error (including
+// a value that does not parse).
 
 #include <fmt/format.h>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "render.hpp"
 #include "torvanel/bake/error.hpp"
@@ -17,6 +22,7 @@
 #include "torvanel/bake/mode_option.hpp"
 #include "torvanel/bake/text_file.hpp"
 #include "torvanel/bake/version.hpp"
+#include "torvanel/common/file_io.hpp"
 #include "view.hpp"
 
 namespace {
@@ -28,6 +34,14 @@ constexpr int kUsageError = 2;
 int fail(const Error& error, int status) {
   std::cerr << error.report() << std::flush;
   return status;
+}
+
+// The picture into the file `path`, or onto standard output for "-".
+torvanel::bake::Result<void> write_picture(const std::string& path, std::string_view svg) {
+  if (path != "-") return torvanel::bake::write_text_file(path, svg);
+  TV_CHECK_CONTEXT(torvanel::common::write_all(STDOUT_FILENO, svg),
+                   std::string("write standard output"));
+  return {};
 }
 
 }  // namespace
@@ -51,7 +65,8 @@ int main(int argc, char** argv) {
     app.add_option("--region-did", region_did, "Region DID, as for brambolt")
         ->type_name("DID")
         ->capture_default_str();
-    app.add_option("--svg", svg_path, "The SVG file to write (created or replaced)")
+    app.add_option("--svg", svg_path,
+                   "The SVG file to write (created or replaced); `-` for standard output")
         ->type_name("FILE")
         ->required();
     app.parse(argc, argv);
@@ -70,7 +85,7 @@ int main(int argc, char** argv) {
   if (!view) return fail(view.error(), 1);
   if (view->buildings_warning) std::cerr << "warning: " << *view->buildings_warning << "\n";
   const std::string svg = torvanel::preview::render_svg(*view);
-  if (auto written = torvanel::bake::write_text_file(svg_path, svg); !written) {
+  if (auto written = write_picture(svg_path, svg); !written) {
     return fail(written.error(), 1);
   }
   return 0;

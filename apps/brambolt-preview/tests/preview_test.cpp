@@ -132,6 +132,18 @@ TEST_F(Preview, PictureParsesAsXmlAndRenders) {
   if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
 }
 
+TEST_F(Preview, DashWritesThePictureToStandardOutput) {
+  test_support::ProcessSpec spec;
+  spec.program = BRAMBOLT_PREVIEW_EXE;
+  spec.args = {"--dat-dir", dat_dir().string(), "--landblock", "0xA9B4", "--svg", "-"};
+  spec.cwd = tmp.path();  // where a file named "-" would land
+  ProcessResult r = test_support::run_checked(spec);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, render_svg(view(kLb, BakeMode::AceCompat)));
+  EXPECT_FALSE(fs::exists(tmp.path() / "-"));
+}
+
 TEST_F(Preview, BareLandblockAndUnreadableBuildingsStillDraw) {
   LandblockView bare = view(0xA9B5, BakeMode::AceCompat);
   EXPECT_TRUE(bare.objects.empty());
