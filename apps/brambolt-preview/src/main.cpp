@@ -1,7 +1,8 @@
 // brambolt-preview: bakes one landblock in memory, exactly as the bake
 // would, and draws it as an SVG picture.
 //
-// `--svg -` writes the picture to standard output.
+// `--svg -` writes the picture to standard output; `--show-dropped` also
+// draws the candidates the bake did not place.
 //
 // Exit status: 0 when the picture is written, 1 when the landblock cannot
 // be baked or the picture cannot be written, 2 for a usage error (including
@@ -48,6 +49,7 @@ torvanel::bake::Result<void> write_picture(const std::string& path, std::string_
 
 int main(int argc, char** argv) {
   std::string dat_dir, landblock, mode = "ace-compat", region_did = "0x13000000", svg_path;
+  torvanel::preview::RenderOptions options;
   CLI::App app("Bake one landblock in memory and draw its scenery as an SVG picture",
                "brambolt-preview");
   try {
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
                    "The SVG file to write (created or replaced); `-` for standard output")
         ->type_name("FILE")
         ->required();
+    app.add_flag("--show-dropped", options.show_dropped,
+                 "Also draw the candidates the bake dropped, marked by their fate");
     app.parse(argc, argv);
   } catch (const CLI::Error& e) {
     return app.exit(e, std::cout, std::cerr) == 0 ? 0 : kUsageError;
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
   auto view = torvanel::preview::bake_view(dat_dir, *region, *lb, *bake_mode);
   if (!view) return fail(view.error(), 1);
   if (view->buildings_warning) std::cerr << "warning: " << *view->buildings_warning << "\n";
-  const std::string svg = torvanel::preview::render_svg(*view);
+  const std::string svg = torvanel::preview::render_svg(*view, options);
   if (auto written = write_picture(svg_path, svg); !written) {
     return fail(written.error(), 1);
   }
