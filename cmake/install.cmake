@@ -11,6 +11,7 @@ set(BRAMBOLT_PROGRAMS
   brambolt-verify
   brambolt-synth
   brambolt-preview
+  brambolt-map
 )
 
 # Appends to `out` the executable targets named brambolt or brambolt-* that

@@ -8,7 +8,8 @@ _brambolt_programs="\
 brambolt --dat-dir --landblocks --region-did --out --throttle-ms --verbose --mode
 brambolt-verify --out --dat-dir --mode --region-did
 brambolt-synth --out --seed --landblocks --whole-world --min-archive-mib --min-portal-mib --min-cell-mib --min-local-mib
-brambolt-preview --dat-dir --landblock --mode --region-did --svg"
+brambolt-preview --dat-dir --landblock --mode --region-did --svg --show-dropped
+brambolt-map --out --png --diff"
 
 # Prints the long options of program $1.
 _brambolt_options() {
@@ -59,7 +60,7 @@ _brambolt() {
   COMPREPLY=()
 
   case $prev in
-    --dat-dir | --out)
+    --dat-dir | --out | --diff)
       _brambolt_paths -d "$cur"
       return
       ;;
@@ -74,7 +75,7 @@ _brambolt() {
       fi
       return
       ;;
-    --svg)
+    --svg | --png)
       _brambolt_paths -f "$cur"
       return
       ;;

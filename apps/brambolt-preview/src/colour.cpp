@@ -61,4 +61,22 @@ std::string height_colour(double t) {
               kLow.b + (kHigh.b - kLow.b) * t});
 }
 
+const char* fate_colour(brambolt::Fate fate) {
+  using brambolt::Fate;
+  switch (fate) {
+    case Fate::Outside: return "#7f7f7f";
+    case Fate::Road: return "#8c564b";
+    case Fate::Slope: return "#9467bd";
+    case Fate::NoModel: return "#17becf";
+    case Fate::Building: return "#d62728";
+    case Fate::Object: return "#ff7f0e";
+    case Fate::NonFinite: return "#e377c2";
+    case Fate::NoScene:
+    case Fate::Frequency:
+    case Fate::SkipFlag:
+    case Fate::Placed: break;
+  }
+  return "#000000";
+}
+
 }  // namespace torvanel::preview

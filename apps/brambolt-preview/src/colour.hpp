@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "torvanel/brambolt/candidate.hpp"
+
 namespace torvanel::preview {
 
 // The colour a model is drawn in, as "#rrggbb". The same id gets the same
@@ -13,5 +15,9 @@ std::string model_colour(uint32_t obj_id);
 // and highest (1) vertex, from low green to pale high ground; `t` is
 // clamped to [0, 1].
 std::string height_colour(double t);
+
+// The colour a dropped candidate is marked in, by its fate, as "#rrggbb":
+// a different one for each fate that has a position.
+const char* fate_colour(brambolt::Fate fate);
 
 }  // namespace torvanel::preview

@@ -1,15 +1,21 @@
 // brambolt-preview: bakes one landblock in memory, exactly as the bake
 // would, and draws it as an SVG picture.
 //
+// `--svg -` writes the picture to standard output; `--show-dropped` also
+// draws the candidates the bake did not place.
+//
 // Exit status: 0 when the picture is written, 1 when the landblock cannot
-// be baked or the file cannot be written, 2 for a usage error (including a
-// value that does not parse).
+// be baked or the picture cannot be written, 2 for a usage error (including
+// a value that does not parse).
 
 #include <fmt/format.h>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "render.hpp"
 #include "torvanel/bake/error.hpp"
@@ -17,6 +23,7 @@
 #include "torvanel/bake/mode_option.hpp"
 #include "torvanel/bake/text_file.hpp"
 #include "torvanel/bake/version.hpp"
+#include "torvanel/common/file_io.hpp"
 #include "view.hpp"
 
 namespace {
@@ -30,10 +37,19 @@ int fail(const Error& error, int status) {
   return status;
 }
 
+// The picture into the file `path`, or onto standard output for "-".
+torvanel::bake::Result<void> write_picture(const std::string& path, std::string_view svg) {
+  if (path != "-") return torvanel::bake::write_text_file(path, svg);
+  TV_CHECK_CONTEXT(torvanel::common::write_all(STDOUT_FILENO, svg),
+                   std::string("write standard output"));
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dat_dir, landblock, mode = "ace-compat", region_did = "0x13000000", svg_path;
+  torvanel::preview::RenderOptions options;
   CLI::App app("Bake one landblock in memory and draw its scenery as an SVG picture",
                "brambolt-preview");
   try {
@@ -51,9 +67,12 @@ int main(int argc, char** argv) {
     app.add_option("--region-did", region_did, "Region DID, as for brambolt")
         ->type_name("DID")
         ->capture_default_str();
-    app.add_option("--svg", svg_path, "The SVG file to write (created or replaced)")
+    app.add_option("--svg", svg_path,
+                   "The SVG file to write (created or replaced); `-` for standard output")
         ->type_name("FILE")
         ->required();
+    app.add_flag("--show-dropped", options.show_dropped,
+                 "Also draw the candidates the bake dropped, marked by their fate");
     app.parse(argc, argv);
   } catch (const CLI::Error& e) {
     return app.exit(e, std::cout, std::cerr) == 0 ? 0 : kUsageError;
@@ -69,8 +88,8 @@ int main(int argc, char** argv) {
   auto view = torvanel::preview::bake_view(dat_dir, *region, *lb, *bake_mode);
   if (!view) return fail(view.error(), 1);
   if (view->buildings_warning) std::cerr << "warning: " << *view->buildings_warning << "\n";
-  const std::string svg = torvanel::preview::render_svg(*view);
-  if (auto written = torvanel::bake::write_text_file(svg_path, svg); !written) {
+  const std::string svg = torvanel::preview::render_svg(*view, options);
+  if (auto written = write_picture(svg_path, svg); !written) {
     return fail(written.error(), 1);
   }
   return 0;

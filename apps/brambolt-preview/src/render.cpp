@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -22,6 +23,8 @@ constexpr double kLeft = 64, kTop = 72, kBottom = 56;
 constexpr double kLegendLeft = kLeft + kMapPixels + 32, kLegendWidth = 280;
 constexpr double kLegendRow = 18;
 constexpr double kWidth = kLegendLeft + kLegendWidth;
+// Dropped candidates are drawn up to this far outside the landblock.
+constexpr double kNearPixels = 16;
 
 constexpr const char* kBuildingColour = "#8c1c13";
 constexpr const char* kRoadColour = "#4a3422";
@@ -64,8 +67,25 @@ double heading_degrees(const brambolt::Placement& p) {
          std::numbers::pi;
 }
 
+using brambolt::Candidate;
+using brambolt::Fate;
+using brambolt::Stage;
+
+// The fates of dropped candidates, in the engine's order.
+constexpr std::array kDroppedFates{
+    Fate::NoScene, Fate::Frequency, Fate::SkipFlag, Fate::Outside,  Fate::Road,
+    Fate::Slope,   Fate::NoModel,   Fate::Building, Fate::Object,   Fate::NonFinite,
+};
+
+// A dropped candidate is drawn where the engine computed its position.
+bool has_position(const Candidate& c) {
+  return stage_of(c.fate) >= Stage::Position && std::isfinite(c.x) && std::isfinite(c.y);
+}
+
 struct Counts {
   std::map<uint32_t, size_t> per_model;  // sorted by id: the legend's order
+  std::map<Fate, size_t> per_fate;       // dropped candidates
+  size_t dropped_drawn = 0;
   int road_cells = 0;
   int road_vertices = 0;
   double low = 0, high = 0;  // terrain height range
@@ -74,6 +94,10 @@ struct Counts {
 Counts count(const LandblockView& view) {
   Counts c;
   for (const PlacedObject& o : view.objects) ++c.per_model[o.placement.obj_id];
+  for (const Candidate& d : view.dropped) {
+    ++c.per_fate[d.fate];
+    c.dropped_drawn += has_position(d);
+  }
   for (int cx = 0; cx < kCells; ++cx) {
     for (int cy = 0; cy < kCells; ++cy) c.road_cells += is_road_cell(view.terrain, cx, cy);
   }
@@ -84,7 +108,8 @@ Counts count(const LandblockView& view) {
   return c;
 }
 
-void header(std::string& svg, const LandblockView& view, const Counts& c, double height) {
+void header(std::string& svg, const LandblockView& view, const Counts& c, double height,
+            const RenderOptions& options) {
   const std::string mode = xml_escape(brambolt::bake_mode_name(view.mode));
   emit(svg, R"svg(<?xml version="1.0" encoding="UTF-8"?>)svg");
   emit(svg,
@@ -100,21 +125,24 @@ void header(std::string& svg, const LandblockView& view, const Counts& c, double
        num(kLeft), view.landblock, mode);
   emit(svg,
        R"svg(<text x="{}" y="50">{} objects of {} models, {} building footprints, )svg"
-       "{} road cells; terrain {} to {}</text>",
+       "{} road cells; terrain {} to {}{}</text>",
        num(kLeft), view.objects.size(), c.per_model.size(), view.buildings.size(), c.road_cells,
-       num(c.low), num(c.high));
+       num(c.low), num(c.high),
+       options.show_dropped ? fmt::format("; {} candidates dropped", view.dropped.size()) : "");
   if (view.buildings_warning) {
     emit(svg, R"svg(<text x="{}" y="66" fill="#b00000">{}</text>)svg", num(kLeft),
          xml_escape(*view.buildings_warning));
   }
   emit(svg,
        R"svg(<defs><clipPath id="map"><rect x="{0}" y="{1}" width="{2}" height="{2}"/>)svg"
+       R"svg(</clipPath><clipPath id="near"><rect x="{6}" y="{7}" width="{8}" height="{8}"/>)svg"
        R"svg(</clipPath><pattern id="road" width="8" height="8" patternUnits="userSpaceOnUse" )svg"
        R"svg(patternTransform="rotate(45)"><rect width="3" height="8" fill="{3}" )svg"
        R"svg(fill-opacity="0.6"/></pattern><linearGradient id="heights" x1="0" x2="1">)svg"
        R"svg(<stop offset="0" stop-color="{4}"/><stop offset="1" stop-color="{5}"/>)svg"
        "</linearGradient></defs>",
-       num(kLeft), num(kTop), num(kMapPixels), kRoadColour, height_colour(0), height_colour(1));
+       num(kLeft), num(kTop), num(kMapPixels), kRoadColour, height_colour(0), height_colour(1),
+       num(kLeft - kNearPixels), num(kTop - kNearPixels), num(kMapPixels + 2 * kNearPixels));
 }
 
 void terrain(std::string& svg, const LandblockView& view, const Counts& c) {
@@ -181,6 +209,61 @@ void buildings(std::string& svg, const LandblockView& view) {
          R"svg(<rect class="building" {} fill="{}" fill-opacity="0.35" stroke="{}" )svg"
          R"svg(stroke-width="2"/>)svg",
          rect_attrs(f.min_x, f.min_y, f.max_x, f.max_y), kBuildingColour, kBuildingColour);
+  }
+  emit(svg, "</g>");
+}
+
+// A cross of half-width `r` pixels at picture point (x, y).
+std::string cross(double x, double y, double r) {
+  return fmt::format("M{} {}L{} {}M{} {}L{} {}", num(x - r), num(y - r), num(x + r), num(y + r),
+                     num(x - r), num(y + r), num(x + r), num(y - r));
+}
+
+// A dropped candidate's tooltip: its fate and the values computed for it.
+std::string dropped_title(const Candidate& c) {
+  std::string text = fmt::format("{}: 0x{:08X} from vertex ({}, {}) object {}, scene 0x{:08X}; "
+                                 "at ({:.6f}, {:.6f})",
+                                 brambolt::fate_name(c.fate), c.obj_id, c.cell_x, c.cell_y,
+                                 c.obj_idx, c.scene_id, c.x, c.y);
+  if (c.has_slope) {
+    fmt::format_to(std::back_inserter(text), ", slope {:.4f} rad, allowed {:.4f} to {:.4f}",
+                   c.slope, c.min_slope, c.max_slope);
+  }
+  if (stage_of(c.fate) >= Stage::Placement) {
+    fmt::format_to(std::back_inserter(text), ", z {:.6f}, heading {:.1f}°, scale {:.6f}", c.z,
+                   static_cast<double>(c.heading) * 180.0 / std::numbers::pi, c.scale);
+  }
+  if (stage_of(c.fate) >= Stage::Footprint) {
+    const brambolt::Footprint& f = c.footprint;
+    fmt::format_to(std::back_inserter(text), ", footprint ({:.2f}, {:.2f}) to ({:.2f}, {:.2f})",
+                   f.min_x, f.min_y, f.max_x, f.max_y);
+  }
+  if (c.fate == Fate::Building) {
+    fmt::format_to(std::back_inserter(text), "; meets building {}", c.blocker.building);
+  } else if (c.fate == Fate::Object) {
+    fmt::format_to(std::back_inserter(text), "; meets 0x{:08X} from vertex ({}, {}) object {}",
+                   c.blocker.obj_id, c.blocker.cell_x, c.blocker.cell_y, c.blocker.obj_idx);
+  }
+  return text;
+}
+
+void dropped(std::string& svg, const LandblockView& view) {
+  emit(svg, R"svg(<g id="dropped" clip-path="url(#near)" fill="none" stroke-width="1.5" )svg"
+            R"svg(stroke-opacity="0.5">)svg");
+  for (const Candidate& c : view.dropped) {
+    if (!has_position(c)) continue;
+    const char* colour = fate_colour(c.fate);
+    std::string box;
+    if (stage_of(c.fate) >= Stage::Footprint && drawable(c.footprint)) {
+      const brambolt::Footprint& f = c.footprint;
+      box = fmt::format(R"svg(<rect {} stroke="{}" stroke-dasharray="3 3"/>)svg",
+                        rect_attrs(f.min_x, f.min_y, f.max_x, f.max_y), colour);
+    }
+    emit(svg,
+         R"svg(<g class="dropped" data-fate="{}"><title>{}</title>{}<path d="{}" )svg"
+         R"svg(stroke="{}"/></g>)svg",
+         brambolt::fate_name(c.fate), xml_escape(dropped_title(c)), box,
+         cross(px(c.x), py(c.y), 3), colour);
   }
   emit(svg, "</g>");
 }
@@ -265,7 +348,8 @@ class Legend {
   double y_ = kTop;
 };
 
-double legend(std::string& svg, const LandblockView& view, const Counts& c) {
+double legend(std::string& svg, const LandblockView& view, const Counts& c,
+              const RenderOptions& options) {
   emit(svg, R"svg(<g id="legend">)svg");
   Legend legend(svg);
   legend.heading("Models");
@@ -305,6 +389,26 @@ double legend(std::string& svg, const LandblockView& view, const Counts& c) {
       "object position; box: model footprint");
   legend.box(R"svg(fill="url(#heights)")svg",
              fmt::format("terrain height {} to {}", num(c.low), num(c.high)));
+
+  if (options.show_dropped) {
+    legend.heading("Dropped candidates");
+    for (Fate fate : kDroppedFates) {
+      const auto it = c.per_fate.find(fate);
+      const size_t n = it == c.per_fate.end() ? 0 : it->second;
+      const std::string label = fmt::format("{} ({})", brambolt::fate_name(fate), n);
+      if (stage_of(fate) < Stage::Position) {
+        legend.text(label + ", no position");
+        continue;
+      }
+      legend.custom(
+          [fate](double y) {
+            return fmt::format(R"svg(<path d="{}" stroke="{}" stroke-width="1.5"/>)svg",
+                               cross(kLegendLeft + 8, y + 6, 4), fate_colour(fate));
+          },
+          label);
+    }
+    legend.text(fmt::format("{} of {} drawn", c.dropped_drawn, view.dropped.size()));
+  }
   emit(svg, "</g>");
   return legend.bottom();
 }
@@ -328,19 +432,20 @@ std::string xml_escape(std::string_view text) {
   return out;
 }
 
-std::string render_svg(const LandblockView& view) {
+std::string render_svg(const LandblockView& view, const RenderOptions& options) {
   const Counts c = count(view);
   // The legend is drawn into its own text first: its length decides the
   // picture's height.
   std::string legend_svg;
-  const double legend_bottom = legend(legend_svg, view, c);
+  const double legend_bottom = legend(legend_svg, view, c, options);
   const double height = std::max(kTop + kMapPixels + kBottom, legend_bottom + 16);
 
   std::string svg;
-  header(svg, view, c, height);
+  header(svg, view, c, height, options);
   terrain(svg, view, c);
   grid(svg, view);
   buildings(svg, view);
+  if (options.show_dropped) dropped(svg, view);
   objects(svg, view);
   axes(svg);
   svg += legend_svg;

@@ -43,8 +43,16 @@ Result<LandblockView> bake_view(const fs::path& dat_dir, uint32_t region_did, ui
   bake::SceneCache scenes;
   bake::MeshCache meshes;
   view.buildings = bake::landblock_buildings(cell, portal, meshes, lb, view.buildings_warning);
-  const std::vector<brambolt::Placement> placements = bake::bake_landblock(
-      region, terrain, uint32_t{lb} << 16, scenes, meshes, portal, view.buildings, mode);
+  // The engine run through the caches, as the bake runs it, watching every
+  // candidate on the way.
+  auto scene_of = [&](uint32_t id) { return scenes.lookup(portal, id); };
+  auto mesh_of = [&](uint32_t id) { return meshes.lookup(portal, id); };
+  auto keep_dropped = [&](const brambolt::Candidate& c) {
+    if (c.fate != brambolt::Fate::Placed) view.dropped.push_back(c);
+  };
+  const std::vector<brambolt::Placement> placements =
+      brambolt::bake_landblock_impl(region, terrain, uint32_t{lb} << 16, scene_of, mesh_of,
+                                    view.buildings, mode, keep_dropped);
 
   view.objects.reserve(placements.size());
   for (const brambolt::Placement& p : placements) {

@@ -10,6 +10,7 @@
 #include "torvanel/bake/error.hpp"
 #include "torvanel/brambolt/bake.hpp"
 #include "torvanel/brambolt/bake_mode.hpp"
+#include "torvanel/brambolt/candidate.hpp"
 #include "torvanel/brambolt/footprint.hpp"
 #include "torvanel/brambolt/height.hpp"
 
@@ -29,6 +30,9 @@ struct LandblockView {
   TerrainWords terrain{};
   std::vector<brambolt::Footprint> buildings;
   std::vector<PlacedObject> objects;  // in the bake's order
+  // Every candidate the bake did not place, in the engine's order, with
+  // its fate and the values computed up to it.
+  std::vector<brambolt::Candidate> dropped;
   // Set when the static-object record is there but does not decode: the
   // landblock was baked without buildings, as the bake does.
   std::optional<std::string> buildings_warning;

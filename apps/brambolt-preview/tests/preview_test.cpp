@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -111,18 +112,22 @@ TEST_F(Preview, DrawsExactlyWhatTheBakePlaces) {
 
 TEST_F(Preview, PictureParsesAsXmlAndRenders) {
   const fs::path svg = tmp.path() / "lb.svg";
-  ProcessResult r = test_support::run_program(BRAMBOLT_PREVIEW_EXE, {"--dat-dir", dat_dir().string(), "--landblock",
-                                               "0xa9b4", "--svg", svg.string()});
-  ASSERT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read_file(svg), render_svg(view(kLb, BakeMode::AceCompat)));
-
   const fs::path xmllint = find_program("xmllint");
   const fs::path rsvg = find_program("rsvg-convert");
-  if (!xmllint.empty()) {
-    ProcessResult parsed = test_support::run_program(xmllint, {"--noout", svg.string()});
-    EXPECT_EQ(parsed.exit_status, 0) << parsed.err;
-    EXPECT_EQ(parsed.err, "");
+  for (bool show_dropped : {false, true}) {
+    std::vector<std::string> args{"--dat-dir", dat_dir().string(), "--landblock", "0xa9b4",
+                                  "--svg", svg.string()};
+    if (show_dropped) args.push_back("--show-dropped");
+    ProcessResult r = test_support::run_program(BRAMBOLT_PREVIEW_EXE, args);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(svg),
+              render_svg(view(kLb, BakeMode::AceCompat), {.show_dropped = show_dropped}));
+    if (!xmllint.empty()) {
+      ProcessResult parsed = test_support::run_program(xmllint, {"--noout", svg.string()});
+      EXPECT_EQ(parsed.exit_status, 0) << parsed.err;
+      EXPECT_EQ(parsed.err, "");
+    }
   }
   if (rsvg.empty()) GTEST_SKIP() << "rsvg-convert is not installed";
   const fs::path png = tmp.path() / "lb.png";
@@ -130,6 +135,70 @@ TEST_F(Preview, PictureParsesAsXmlAndRenders) {
   EXPECT_EQ(rendered.exit_status, 0) << rendered.err;
   EXPECT_TRUE(read_file(png).starts_with("\x89PNG\r\n\x1a\n"));
   if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+}
+
+TEST_F(Preview, DashWritesThePictureToStandardOutput) {
+  test_support::ProcessSpec spec;
+  spec.program = BRAMBOLT_PREVIEW_EXE;
+  spec.args = {"--dat-dir", dat_dir().string(), "--landblock", "0xA9B4", "--svg", "-"};
+  spec.cwd = tmp.path();  // where a file named "-" would land
+  ProcessResult r = test_support::run_checked(spec);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, render_svg(view(kLb, BakeMode::AceCompat)));
+  EXPECT_FALSE(fs::exists(tmp.path() / "-"));
+}
+
+TEST_F(Preview, ShowDroppedDrawsEveryDroppedCandidateWithItsFate) {
+  for (BakeMode mode : {BakeMode::AceCompat, BakeMode::Strict}) {
+    SCOPED_TRACE(brambolt::bake_mode_name(mode));
+    const LandblockView v = view(kLb, mode);
+    std::map<brambolt::Fate, size_t> per_fate;
+    size_t with_position = 0;
+    for (const brambolt::Candidate& c : v.dropped) {
+      EXPECT_NE(c.fate, brambolt::Fate::Placed);
+      ++per_fate[c.fate];
+      with_position += brambolt::stage_of(c.fate) >= brambolt::Stage::Position;
+    }
+    // The house and the road vertex each drop objects.
+    EXPECT_GT(per_fate[brambolt::Fate::Building], 0u);
+    EXPECT_GT(per_fate[brambolt::Fate::Road], 0u);
+
+    const std::string plain = render_svg(v);
+    EXPECT_EQ(occurrences(plain, R"(class="dropped")"), 0u);
+    EXPECT_EQ(plain.find("Dropped candidates"), std::string::npos);
+
+    const std::string svg = render_svg(v, {.show_dropped = true});
+    EXPECT_EQ(occurrences(svg, R"(class="dropped")"), with_position);
+    EXPECT_EQ(occurrences(svg, R"(<g class="object">)"), v.objects.size());
+    for (const auto& [fate, n] : per_fate) {
+      const std::string name(brambolt::fate_name(fate));
+      if (brambolt::stage_of(fate) >= brambolt::Stage::Position) {
+        EXPECT_EQ(occurrences(svg, fmt::format(R"(data-fate="{}"><title>{}: )", name, name)), n)
+            << name;
+      }
+      EXPECT_NE(svg.find(fmt::format(">{} ({})", name, n)), std::string::npos) << name;
+    }
+    EXPECT_NE(svg.find(">frequency (" + std::to_string(per_fate[brambolt::Fate::Frequency]) +
+                       "), no position<"),
+              std::string::npos);
+    EXPECT_NE(svg.find(fmt::format("; {} candidates dropped</text>", v.dropped.size())),
+              std::string::npos);
+
+    // A candidate the house blocks names the house and its own footprint.
+    auto blocked = std::ranges::find(v.dropped, brambolt::Fate::Building, &brambolt::Candidate::fate);
+    ASSERT_NE(blocked, v.dropped.end());
+    EXPECT_NE(svg.find(fmt::format("<title>building: 0x{:08X} from vertex ({}, {}) object {}, "
+                                   "scene 0x{:08X}; at ({:.6f}, {:.6f})",
+                                   blocked->obj_id, blocked->cell_x, blocked->cell_y,
+                                   blocked->obj_idx, blocked->scene_id, blocked->x, blocked->y)),
+              std::string::npos);
+    EXPECT_NE(svg.find(fmt::format(", footprint ({:.2f}, {:.2f}) to ({:.2f}, {:.2f}); meets "
+                                   "building 0</title>",
+                                   blocked->footprint.min_x, blocked->footprint.min_y,
+                                   blocked->footprint.max_x, blocked->footprint.max_y)),
+              std::string::npos);
+  }
 }
 
 TEST_F(Preview, BareLandblockAndUnreadableBuildingsStillDraw) {

@@ -56,12 +56,34 @@ const std::vector<uint32_t>* scene_list(const dat::Region& region, uint16_t word
   return &scene_types[scene_type].scenes;
 }
 
-}  // namespace
+// The observer policies of the loop. Unobserved reports nothing, so the
+// candidate record is never read and its upkeep compiles away.
+struct Unobserved {
+  static constexpr bool kActive = false;
+  void operator()(const Candidate&) const {}
+};
 
-std::vector<Placement> bake_landblock_impl(const dat::Region& region,
-                                           const dat::CellLandblock& cell, uint32_t key,
-                                           SceneLookup scenes, ModelLookup models,
-                                           std::span<const Footprint> buildings, BakeMode mode) {
+struct Observed {
+  static constexpr bool kActive = true;
+  CandidateObserver observer;
+  void operator()(const Candidate& candidate) const { observer(candidate); }
+};
+
+// An accepted object as a later candidate's blocker names it.
+struct AcceptedObject {
+  uint32_t cell_x, cell_y, obj_idx, obj_id;
+};
+
+// The bake, reporting to `observe`. Flattened: the small helpers it calls
+// (the output's push_back, the obstacles' add) are inlined into both
+// instantiations, as the inliner would not do for two callers, so that the
+// unobserved bake runs as fast as a loop without observer.
+template <class Observer>
+[[gnu::flatten]] std::vector<Placement> bake(const dat::Region& region,
+                                             const dat::CellLandblock& cell, uint32_t key,
+                                             SceneLookup scenes, ModelLookup models,
+                                             std::span<const Footprint> buildings, BakeMode mode,
+                                             const Observer& observe) {
   if (!region.scene_desc) return {};
   const HeightGrid heights = vertex_heights(region, cell);
   const auto& terrain = cell.terrain;
@@ -75,28 +97,69 @@ std::vector<Placement> bake_landblock_impl(const dat::Region& region,
   for (const Footprint& building : buildings) obstacles.add(building);
   std::vector<Placement> out;
   out.reserve(kExpectedObjects);
+  // Observed only: the accepted objects, in the order of their footprints.
+  std::vector<AcceptedObject> accepted;
 
   for (uint32_t i = 0; i < terrain.size(); ++i) {
-    const std::vector<uint32_t>* candidates = scene_list(region, terrain[i]);
-    if (candidates == nullptr || candidates->empty()) continue;
-
     const uint32_t cx = i / 9, cy = i % 9;
+    Candidate c;
+    c.cell_x = cx;
+    c.cell_y = cy;
+    auto no_scene = [&](NoSceneReason reason) {
+      c.fate = Fate::NoScene;
+      c.reason = reason;
+      observe(c);
+    };
+
+    const std::vector<uint32_t>* candidates = scene_list(region, terrain[i]);
+    if (candidates == nullptr) {
+      no_scene(NoSceneReason::NoSceneList);
+      continue;
+    }
+    if (candidates->empty()) {
+      no_scene(NoSceneReason::EmptySceneList);
+      continue;
+    }
+
     const uint32_t gx = lb_x * 8 + cx, gy = lb_y * 8 + cy;
 
     const uint32_t n = static_cast<uint32_t>(candidates->size());
     uint64_t j = saturating_u64(static_cast<double>(n) * noise(scene_hash(gx, gy)));
     if (j >= n) j = 0;
-    const dat::Scene* scene = scenes((*candidates)[j]);
-    if (scene == nullptr || scene->objects.empty()) continue;
+    c.has_scene = true;
+    c.scene_id = (*candidates)[j];
+    const dat::Scene* scene = scenes(c.scene_id);
+    if (scene == nullptr) {
+      no_scene(NoSceneReason::SceneMissing);
+      continue;
+    }
+    if (scene->objects.empty()) {
+      no_scene(NoSceneReason::SceneEmpty);
+      continue;
+    }
 
     const VertexNoise vertex = VertexNoise::at(gx, gy);
     const float ox = kCellSize * static_cast<float>(cx);
     const float oy = kCellSize * static_cast<float>(cy);
+    const Candidate at_vertex = c;
 
     for (uint32_t k = 0; k < scene->objects.size(); ++k) {
       const dat::ObjectDesc& d = scene->objects[k];
-      if (!(static_cast<double>(d.frequency) > vertex.frequency)) continue;
-      if (d.skip_flag != 0) continue;
+      c = at_vertex;
+      c.obj_idx = k;
+      c.obj_id = d.obj_id;
+      auto decide = [&](Fate fate) {
+        c.fate = fate;
+        observe(c);
+      };
+      if (!(static_cast<double>(d.frequency) > vertex.frequency)) {
+        decide(Fate::Frequency);
+        continue;
+      }
+      if (d.skip_flag != 0) {
+        decide(Fate::SkipFlag);
+        continue;
+      }
 
       // Displacement within the cell; a NaN range counts as positive.
       float dx = d.frame.origin.x;
@@ -124,14 +187,29 @@ std::vector<Placement> bake_landblock_impl(const dat::Region& region,
 
       const float px = ex + ox;
       const float py = ey + oy;
-      if (px > kLandblockSize || px < 0.0f || py < 0.0f || py > kLandblockSize) continue;
+      c.x = px;
+      c.y = py;
+      if (px > kLandblockSize || px < 0.0f || py < 0.0f || py > kLandblockSize) {
+        decide(Fate::Outside);
+        continue;
+      }
 
-      if (is_road_cell(terrain, cell_of(px), cell_of(py))) continue;
+      if (is_road_cell(terrain, cell_of(px), cell_of(py))) {
+        decide(Fate::Road);
+        continue;
+      }
 
       float z;
       if (mode == BakeMode::Strict) {
         const float slope = slope_at(heights, px, py);
-        if (slope < d.min_slope || slope > d.max_slope) continue;
+        c.has_slope = true;
+        c.slope = slope;
+        c.min_slope = d.min_slope;
+        c.max_slope = d.max_slope;
+        if (slope < d.min_slope || slope > d.max_slope) {
+          decide(Fate::Slope);
+          continue;
+        }
         z = bilinear_height_from_grid(heights, px, py);
       } else {
         z = triangle_plane_height_from_grid(heights, landblock_id, px, py);
@@ -153,20 +231,65 @@ std::vector<Placement> bake_landblock_impl(const dat::Region& region,
                      vertex.object(k, kSaltScale)) *
             static_cast<double>(d.min_scale));
       }
+      c.z = z;
+      c.heading = heading;
+      c.qw = qw;
+      c.qz = qz;
+      c.scale = scale;
 
       const std::vector<common::Vector3>* model = models(d.obj_id);
-      if (model == nullptr) continue;
+      if (model == nullptr) {
+        decide(Fate::NoModel);
+        continue;
+      }
       const Footprint box = place_footprint(*model, scale, sinf(heading), cosf(heading), px, py);
-      if (obstacles.overlaps(box)) continue;
+      c.footprint = box;
+      if (obstacles.overlaps(box)) {
+        if constexpr (Observer::kActive) {
+          const size_t at = obstacles.first_overlap(box);
+          if (at < buildings.size()) {
+            c.blocker.building = static_cast<uint32_t>(at);
+            decide(Fate::Building);
+          } else {
+            const AcceptedObject& blocker = accepted[at - buildings.size()];
+            c.blocker = {0, blocker.cell_x, blocker.cell_y, blocker.obj_idx, blocker.obj_id};
+            decide(Fate::Object);
+          }
+        }
+        continue;
+      }
 
       obstacles.add(box);
+      if constexpr (Observer::kActive) accepted.push_back({cx, cy, k, d.obj_id});
       const Placement placement{d.obj_id, px, py, z, qw, 0.0f, 0.0f, qz, scale, cx, cy, k};
       // The object still blocks later ones, but a non-finite value has no
       // place in the output.
-      if (is_finite(placement)) out.push_back(placement);
+      if (is_finite(placement)) {
+        out.push_back(placement);
+        decide(Fate::Placed);
+      } else {
+        decide(Fate::NonFinite);
+      }
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<Placement> bake_landblock_impl(const dat::Region& region,
+                                           const dat::CellLandblock& cell, uint32_t key,
+                                           SceneLookup scenes, ModelLookup models,
+                                           std::span<const Footprint> buildings, BakeMode mode) {
+  return bake(region, cell, key, scenes, models, buildings, mode, Unobserved{});
+}
+
+std::vector<Placement> bake_landblock_impl(const dat::Region& region,
+                                           const dat::CellLandblock& cell, uint32_t key,
+                                           SceneLookup scenes, ModelLookup models,
+                                           std::span<const Footprint> buildings, BakeMode mode,
+                                           CandidateObserver observer) {
+  return bake(region, cell, key, scenes, models, buildings, mode, Observed{observer});
 }
 
 }  // namespace torvanel::brambolt

@@ -48,16 +48,27 @@ class Obstacles {
     ++count_;
   }
 
-  bool overlaps(const Footprint& box) const {
+  size_t size() const { return count_; }
+
+  bool overlaps(const Footprint& box) const { return first_overlap(box) < count_; }
+
+  // The index, in the order added, of the first footprint that `box`
+  // overlaps; size() when there is none.
+  size_t first_overlap(const Footprint& box) const {
     const Lanes max_x = splat(box.max_x), max_y = splat(box.max_y);
     const Lanes neg_min_x = splat(-box.min_x), neg_min_y = splat(-box.min_y);
     for (size_t i = 0; i < blocks_.size(); ++i) {
       const Block& b = blocks_[i];
       const LaneMask apart = (b.min_x > max_x) | (b.min_y > max_y) | (b.neg_max_x > neg_min_x) |
                              (b.neg_max_y > neg_min_y);
-      if (any(~apart & in_use(i))) return true;
+      const LaneMask hit = ~apart & in_use(i);
+      if (any(hit)) {
+        size_t lane = 0;
+        while (hit[lane] == 0) ++lane;
+        return 4 * i + lane;
+      }
     }
-    return false;
+    return count_;
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "torvanel/brambolt/bake_mode.hpp"
+#include "torvanel/brambolt/candidate.hpp"
 #include "torvanel/brambolt/footprint.hpp"
 #include "torvanel/common/function_ref.hpp"
 #include "torvanel/common/math.hpp"
@@ -47,5 +48,14 @@ std::vector<Placement> bake_landblock_impl(const dat::Region& region,
                                            const dat::CellLandblock& cell, uint32_t key,
                                            SceneLookup scenes, ModelLookup models,
                                            std::span<const Footprint> buildings, BakeMode mode);
+
+// The same bake, showing `observer` every candidate in engine order with its
+// fate and the values computed for it. The placements are those of the bake
+// without an observer: the Placed candidates, in order.
+std::vector<Placement> bake_landblock_impl(const dat::Region& region,
+                                           const dat::CellLandblock& cell, uint32_t key,
+                                           SceneLookup scenes, ModelLookup models,
+                                           std::span<const Footprint> buildings, BakeMode mode,
+                                           CandidateObserver observer);
 
 }  // namespace torvanel::brambolt
