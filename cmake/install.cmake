@@ -12,6 +12,7 @@ set(BRAMBOLT_PROGRAMS
   brambolt-synth
   brambolt-preview
   brambolt-map
+  brambolt-explain
 )
 
 # Appends to `out` the executable targets named brambolt or brambolt-* that

@@ -71,22 +71,31 @@ std::optional<std::vector<common::Vector3>> gfx_local_mesh(const dat::DatDatabas
   return vertices;
 }
 
-std::vector<brambolt::Footprint> building_footprints(const dat::LandblockInfo& info,
-                                                     MeshCache& meshes,
-                                                     const dat::DatDatabase& portal) {
-  std::vector<brambolt::Footprint> footprints;
-  footprints.reserve(info.buildings.size());
-  for (const dat::BuildInfo& building : info.buildings) {
+BuildingFootprints building_footprints_with_sources(const dat::LandblockInfo& info,
+                                                    MeshCache& meshes,
+                                                    const dat::DatDatabase& portal) {
+  BuildingFootprints out;
+  out.footprints.reserve(info.buildings.size());
+  out.sources.reserve(info.buildings.size());
+  for (uint32_t i = 0; i < info.buildings.size(); ++i) {
+    const dat::BuildInfo& building = info.buildings[i];
     const std::vector<common::Vector3>* mesh = meshes.lookup(portal, building.model_id);
     if (mesh == nullptr) continue;
     const common::Frame& frame = building.frame;
     // The frame's turn about the vertical axis, in single precision.
     const float heading = 2.0f * atan2f(frame.orientation.z, frame.orientation.w);
     // Buildings are not scaled; a scale of 1 changes no coordinate.
-    footprints.push_back(brambolt::place_footprint(*mesh, 1.0f, sinf(heading), cosf(heading),
-                                                   frame.origin.x, frame.origin.y));
+    out.footprints.push_back(brambolt::place_footprint(*mesh, 1.0f, sinf(heading), cosf(heading),
+                                                       frame.origin.x, frame.origin.y));
+    out.sources.push_back({i, building.model_id});
   }
-  return footprints;
+  return out;
+}
+
+std::vector<brambolt::Footprint> building_footprints(const dat::LandblockInfo& info,
+                                                     MeshCache& meshes,
+                                                     const dat::DatDatabase& portal) {
+  return building_footprints_with_sources(info, meshes, portal).footprints;
 }
 
 std::vector<brambolt::Placement> bake_landblock(const dat::Region& region,
@@ -98,6 +107,19 @@ std::vector<brambolt::Placement> bake_landblock(const dat::Region& region,
   auto scene_of = [&](uint32_t id) { return scenes.lookup(portal, id); };
   auto mesh_of = [&](uint32_t id) { return meshes.lookup(portal, id); };
   return brambolt::bake_landblock_impl(region, cell, key, scene_of, mesh_of, buildings, mode);
+}
+
+std::vector<brambolt::Placement> bake_landblock(const dat::Region& region,
+                                                const dat::CellLandblock& cell, uint32_t key,
+                                                SceneCache& scenes, MeshCache& meshes,
+                                                const dat::DatDatabase& portal,
+                                                std::span<const brambolt::Footprint> buildings,
+                                                brambolt::BakeMode mode,
+                                                brambolt::CandidateObserver observer) {
+  auto scene_of = [&](uint32_t id) { return scenes.lookup(portal, id); };
+  auto mesh_of = [&](uint32_t id) { return meshes.lookup(portal, id); };
+  return brambolt::bake_landblock_impl(region, cell, key, scene_of, mesh_of, buildings, mode,
+                                       observer);
 }
 
 }  // namespace torvanel::bake

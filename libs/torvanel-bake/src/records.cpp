@@ -25,10 +25,19 @@ Result<std::optional<dat::CellLandblock>> load_terrain(const dat::DatDatabase& c
   return terrain;
 }
 
-std::vector<brambolt::Footprint> landblock_buildings(const dat::DatDatabase& cell,
-                                                     const dat::DatDatabase& portal,
-                                                     MeshCache& meshes, uint16_t lb,
-                                                     std::optional<std::string>& warning) {
+Result<dat::CellLandblock> require_terrain(const dat::DatDatabase& cell, uint16_t lb) {
+  TV_TRY(std::optional<dat::CellLandblock> terrain, load_terrain(cell, lb));
+  if (!terrain) {
+    return std::unexpected(Error::msg(fmt::format(
+        "LB 0x{:04X}: CellLandblock 0x{:08X} not in cell.dat", lb, terrain_record_id(lb))));
+  }
+  return std::move(*terrain);
+}
+
+BuildingFootprints landblock_building_footprints(const dat::DatDatabase& cell,
+                                                 const dat::DatDatabase& portal,
+                                                 MeshCache& meshes, uint16_t lb,
+                                                 std::optional<std::string>& warning) {
   const uint32_t id = static_objects_record_id(lb);
   auto bytes = cell.get_file(id);
   if (!bytes) return {};
@@ -38,7 +47,14 @@ std::vector<brambolt::Footprint> landblock_buildings(const dat::DatDatabase& cel
                           dat::DatError(info.error()).text());
     return {};
   }
-  return building_footprints(*info, meshes, portal);
+  return building_footprints_with_sources(*info, meshes, portal);
+}
+
+std::vector<brambolt::Footprint> landblock_buildings(const dat::DatDatabase& cell,
+                                                     const dat::DatDatabase& portal,
+                                                     MeshCache& meshes, uint16_t lb,
+                                                     std::optional<std::string>& warning) {
+  return landblock_building_footprints(cell, portal, meshes, lb, warning).footprints;
 }
 
 }  // namespace torvanel::bake

@@ -161,6 +161,16 @@ TEST(BuildingFootprints, TurnAndMoveTheModelByItsFrame) {
   EXPECT_NEAR(turned.max_x, 103, 1e-5);
   EXPECT_NEAR(turned.min_y, 49, 1e-5);
   EXPECT_NEAR(turned.max_y, 51, 1e-5);
+
+  // Each footprint names its building: the one without a model is passed
+  // over but keeps its place in the list.
+  const BuildingFootprints with_sources = building_footprints_with_sources(info, cache, portal);
+  EXPECT_EQ(with_sources.footprints, footprints);
+  ASSERT_EQ(with_sources.sources.size(), 2u);
+  EXPECT_EQ(with_sources.sources[0].index, 0u);
+  EXPECT_EQ(with_sources.sources[0].model_id, 0x01000001u);
+  EXPECT_EQ(with_sources.sources[1].index, 2u);
+  EXPECT_EQ(with_sources.sources[1].model_id, 0x02000001u);
 }
 
 TEST(BakeLandblock, ReadsScenesAndModelsThroughTheCaches) {
@@ -187,6 +197,21 @@ TEST(BakeLandblock, ReadsScenesAndModelsThroughTheCaches) {
   }
   EXPECT_NE(scenes.lookup(archive({}), 0x12000001), nullptr);
   EXPECT_NE(meshes.lookup(archive({}), 0x02000001), nullptr);
+
+  // Observed, the same placements: its Placed candidates.
+  std::vector<brambolt::Placement> observed_placed;
+  size_t blocked = 0;
+  std::vector<brambolt::Placement> observed = bake_landblock(
+      region, cell, 0x12340000, scenes, meshes, portal, std::span(&blocked_west, 1),
+      brambolt::BakeMode::AceCompat, [&](const brambolt::Candidate& c) {
+        if (c.fate == brambolt::Fate::Building) ++blocked;
+        if (c.fate != brambolt::Fate::Placed) return;
+        observed_placed.push_back({c.obj_id, c.x, c.y, c.z, c.qw, 0, 0, c.qz, c.scale, c.cell_x,
+                                   c.cell_y, c.obj_idx});
+      });
+  EXPECT_EQ(observed, placed);
+  EXPECT_EQ(observed_placed, placed);
+  EXPECT_GT(blocked, 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "torvanel/brambolt/bake.hpp"
+#include "torvanel/brambolt/candidate.hpp"
 #include "torvanel/common/math.hpp"
 #include "torvanel/dat/database.hpp"
 #include "torvanel/dat/file_type/region.hpp"
@@ -47,8 +48,24 @@ class MeshCache {
 std::optional<std::vector<common::Vector3>> gfx_local_mesh(const dat::DatDatabase& portal,
                                                            uint32_t id);
 
-// The footprints of the landblock's buildings, in record order; a building
-// whose model has no vertices has none and is passed over.
+// The footprints of a landblock's buildings, in record order; a building
+// whose model has no vertices has none and is passed over. For each
+// footprint, `sources` names its building: its index in the record's list
+// and its model.
+struct BuildingFootprints {
+  struct Source {
+    uint32_t index = 0;
+    uint32_t model_id = 0;
+  };
+  std::vector<brambolt::Footprint> footprints;
+  std::vector<Source> sources;
+};
+
+BuildingFootprints building_footprints_with_sources(const dat::LandblockInfo& info,
+                                                    MeshCache& meshes,
+                                                    const dat::DatDatabase& portal);
+
+// building_footprints_with_sources without the sources.
 std::vector<brambolt::Footprint> building_footprints(const dat::LandblockInfo& info,
                                                      MeshCache& meshes,
                                                      const dat::DatDatabase& portal);
@@ -61,5 +78,14 @@ std::vector<brambolt::Placement> bake_landblock(const dat::Region& region,
                                                 const dat::DatDatabase& portal,
                                                 std::span<const brambolt::Footprint> buildings,
                                                 brambolt::BakeMode mode);
+
+// The same bake, showing `observer` every candidate and its fate.
+std::vector<brambolt::Placement> bake_landblock(const dat::Region& region,
+                                                const dat::CellLandblock& cell, uint32_t key,
+                                                SceneCache& scenes, MeshCache& meshes,
+                                                const dat::DatDatabase& portal,
+                                                std::span<const brambolt::Footprint> buildings,
+                                                brambolt::BakeMode mode,
+                                                brambolt::CandidateObserver observer);
 
 }  // namespace torvanel::bake

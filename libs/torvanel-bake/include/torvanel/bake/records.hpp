@@ -24,9 +24,21 @@ Result<dat::Region> load_region(const dat::DatDatabase& portal, uint32_t id);
 // "parse CellLandblock 0x{:08X}" + cause when it does not decode.
 Result<std::optional<dat::CellLandblock>> load_terrain(const dat::DatDatabase& cell, uint16_t lb);
 
-// The footprints of landblock `lb`'s buildings. None without a static-object
-// record; none, and the warning "LB 0x{:04X}: LandblockInfo 0x{:08X} parse
-// failed: {}" in `warning`, when that record does not decode.
+// Landblock `lb`'s terrain record, which must be there: as load_terrain,
+// but a missing record is the error "LB 0x{:04X}: CellLandblock 0x{:08X} not
+// in cell.dat".
+Result<dat::CellLandblock> require_terrain(const dat::DatDatabase& cell, uint16_t lb);
+
+// The footprints of landblock `lb`'s buildings and the building of each. None
+// without a static-object record; none, and the warning "LB 0x{:04X}:
+// LandblockInfo 0x{:08X} parse failed: {}" in `warning`, when that record
+// does not decode.
+BuildingFootprints landblock_building_footprints(const dat::DatDatabase& cell,
+                                                 const dat::DatDatabase& portal,
+                                                 MeshCache& meshes, uint16_t lb,
+                                                 std::optional<std::string>& warning);
+
+// landblock_building_footprints without the buildings' sources.
 std::vector<brambolt::Footprint> landblock_buildings(const dat::DatDatabase& cell,
                                                      const dat::DatDatabase& portal,
                                                      MeshCache& meshes, uint16_t lb,
