@@ -43,7 +43,7 @@ bool is_six_decimal(std::string_view text) {
   if (point == std::string_view::npos) return false;
   std::string_view decimals = text.substr(point + 1);
   return is_plain_decimal(text.substr(0, point)) && decimals.size() == 6 &&
-         decimals.find_first_not_of("0123456789") == std::string_view::npos;
+         std::all_of(decimals.begin(), decimals.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 class Parser {
@@ -76,11 +76,14 @@ class Parser {
     return true;
   }
 
-  // The text up to the next "," or "}".
+  // The text up to the next "," or "}". (A plain loop: find_first_of
+  // searches the set of two anew for every byte.)
   std::string_view token() {
-    std::string_view t = rest().substr(0, rest().find_first_of(",}"));
-    pos_ += t.size();
-    return t;
+    const std::string_view r = rest();
+    size_t end = 0;
+    while (end < r.size() && r[end] != ',' && r[end] != '}') ++end;
+    pos_ += end;
+    return r.substr(0, end);
   }
 
   std::string after_value(std::string_view previous, std::string_view expected) const {
