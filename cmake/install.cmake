@@ -13,6 +13,7 @@ set(BRAMBOLT_PROGRAMS
   brambolt-preview
   brambolt-map
   brambolt-explain
+  brambolt-diff
 )
 
 # Appends to `out` the executable targets named brambolt or brambolt-* that

@@ -10,7 +10,8 @@ brambolt-verify --out --dat-dir --mode --region-did
 brambolt-synth --out --seed --landblocks --whole-world --min-archive-mib --min-portal-mib --min-cell-mib --min-local-mib
 brambolt-preview --dat-dir --landblock --mode --region-did --svg --show-dropped
 brambolt-map --out --png --diff
-brambolt-explain --dat-dir --landblock --mode --region-did --json"
+brambolt-explain --dat-dir --landblock --mode --region-did --json
+brambolt-diff --tolerance --json"
 
 # Prints the long options of program $1.
 _brambolt_options() {
@@ -80,11 +81,16 @@ _brambolt() {
       _brambolt_paths -f "$cur"
       return
       ;;
-    --region-did | --throttle-ms | --seed | --landblock | --min-*-mib)
+    --region-did | --throttle-ms | --seed | --landblock | --min-*-mib | --tolerance)
       return
       ;;
   esac
 
+  # brambolt-diff's two operands are output directories.
+  if [[ $program == brambolt-diff && $cur != -* ]]; then
+    _brambolt_paths -d "$cur"
+    return
+  fi
   mapfile -t COMPREPLY < <(compgen -W "$(_brambolt_options "$program")" -- "$cur")
 }
 

@@ -11,19 +11,18 @@
 #include "files.hpp"
 #include "line_check.hpp"
 #include "manifest_check.hpp"
-#include "text_shape.hpp"
 #include "torvanel/bake/archive_set.hpp"
-#include "torvanel/bake/landblock_files.hpp"
+#include "torvanel/bake/landblock_file_name.hpp"
 #include "torvanel/bake/manifest.hpp"
 #include "torvanel/bake/sha256.hpp"
+#include "torvanel/bake/text_shape.hpp"
 #include "torvanel/common/file_io.hpp"
 
 namespace torvanel::verify {
 namespace {
 
 namespace fs = std::filesystem;
-using bake::kPlacementSuffix;
-using bake::kSidecarSuffix;
+using bake::LandblockFileKind;
 using common::path_text;
 
 // A manifest is about 330 bytes; a larger file than this is not one.
@@ -35,21 +34,6 @@ struct LandblockFiles {
   bool placements = false;
   bool sidecar = false;
 };
-
-enum class Kind { Placements, Sidecar };
-
-// The landblock part of a name the bake writes ("0x" and four upper-case
-// hex digits) and which of the two files it names; nothing for other names.
-std::optional<std::pair<std::string, Kind>> classify(std::string_view name) {
-  if (name.size() < 6 || !name.starts_with("0x") || !is_upper_hex(name.substr(2, 4))) {
-    return std::nullopt;
-  }
-  std::string stem(name.substr(0, 6));
-  std::string_view suffix = name.substr(6);
-  if (suffix == kPlacementSuffix) return std::pair{stem, Kind::Placements};
-  if (suffix == kSidecarSuffix) return std::pair{stem, Kind::Sidecar};
-  return std::nullopt;
-}
 
 std::string chain_text(const bake::Error& error) {
   std::string text;
@@ -105,7 +89,7 @@ void check_hash(const fs::path& out, const std::string& name, const std::string&
     return;
   }
   const std::string_view digits = std::string_view(*recorded).substr(0, 64);
-  if (recorded->size() != kSidecarSize || !recorded->ends_with('\n') || !is_lower_hex(digits)) {
+  if (recorded->size() != kSidecarSize || !recorded->ends_with('\n') || !bake::is_lower_hex(digits)) {
     report.add(sidecar, 0, "expected 64 lower-case hex digits and a line feed");
     return;
   }
@@ -119,10 +103,10 @@ void check_hash(const fs::path& out, const std::string& name, const std::string&
   }
 }
 
-void check_landblock(const fs::path& out, const std::string& stem, LandblockFiles files,
+void check_landblock(const fs::path& out, uint16_t lb, LandblockFiles files,
                      VerifyReport& report) {
-  const std::string name = stem + std::string(kPlacementSuffix);
-  const std::string sidecar = stem + std::string(kSidecarSuffix);
+  const std::string name = bake::landblock_file_name(lb, LandblockFileKind::Placements);
+  const std::string sidecar = bake::landblock_file_name(lb, LandblockFileKind::Sidecar);
   if (!files.placements) {
     report.add(sidecar, 0, fmt::format("no placement file {} beside it", name));
     return;
@@ -143,7 +127,7 @@ void check_archives(const Manifest& manifest, const fs::path& dat_dir, VerifyRep
       {bake::kCellFile, &manifest.cell_hash},
       {bake::kLocalFile, &manifest.local_hash},
   }};
-  uint64_t line = kPortalLine;
+  uint64_t line = bake::kPortalLine;
   for (const auto& [file, recorded] : archives) {
     const fs::path path = dat_dir / file;
     auto actual = bake::sha256_file(path);
@@ -170,13 +154,13 @@ VerifyReport verify_output_dir(const VerifyOptions& options) {
     return report;
   }
 
-  std::map<std::string, LandblockFiles> landblocks;  // sorted: the report's order
+  std::map<uint16_t, LandblockFiles> landblocks;  // sorted: the report's order
   fs::directory_iterator it(out, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    auto kind = classify(it->path().filename().native());
-    if (!kind) continue;
-    LandblockFiles& files = landblocks[kind->first];
-    (kind->second == Kind::Placements ? files.placements : files.sidecar) = true;
+    auto file = bake::parse_landblock_file_name(it->path().filename().native());
+    if (!file) continue;
+    LandblockFiles& files = landblocks[file->landblock];
+    (file->kind == LandblockFileKind::Placements ? files.placements : files.sidecar) = true;
   }
   if (ec) {
     report.add(path_text(out), 0, fmt::format("cannot list: {}", ec.message()));
@@ -192,18 +176,18 @@ VerifyReport verify_output_dir(const VerifyOptions& options) {
   }
   if (options.dat_dir) check_archives(manifest, *options.dat_dir, report);
   if (options.region_did && manifest.region_did && *manifest.region_did != *options.region_did) {
-    report.add(manifest_name, kRegionLine,
+    report.add(manifest_name, bake::kRegionLine,
                fmt::format("baked from Region 0x{:08X}, expected 0x{:08X}", *manifest.region_did,
                            *options.region_did));
   }
   if (options.mode && manifest.mode && *manifest.mode != *options.mode) {
     report.add(
-        manifest_name, kModeLine,
+        manifest_name, bake::kModeLine,
         fmt::format("baked in mode {}, expected {}", brambolt::bake_mode_name(*manifest.mode),
                     brambolt::bake_mode_name(*options.mode)));
   }
 
-  for (const auto& [stem, files] : landblocks) check_landblock(out, stem, files, report);
+  for (const auto& [lb, files] : landblocks) check_landblock(out, lb, files, report);
 
   if (manifest.baked && *manifest.baked != report.files) {
     if (*manifest.baked > report.files) {

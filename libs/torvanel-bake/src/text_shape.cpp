@@ -1,13 +1,11 @@
-#include "text_shape.hpp"
+#include "torvanel/bake/text_shape.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-namespace torvanel::verify {
+namespace torvanel::bake {
 namespace {
-
-constexpr size_t kShownBytes = 48;
 
 bool all_of(std::string_view text, bool (*accept)(char)) {
   return !text.empty() && std::all_of(text.begin(), text.end(), accept);
@@ -29,9 +27,9 @@ bool is_plain_decimal(std::string_view text) {
   return all_of(text, is_digit) && (text.size() == 1 || text.front() != '0');
 }
 
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text, size_t limit) {
   std::string out = "\"";
-  for (char c : text.substr(0, kShownBytes)) {
+  for (char c : text.substr(0, limit)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
       out += fmt::format("\\x{:02X}", byte);
@@ -40,8 +38,8 @@ std::string shown(std::string_view text) {
     }
   }
   out += '"';
-  if (text.size() > kShownBytes) out += "...";
+  if (text.size() > limit) out += "...";
   return out;
 }
 
-}  // namespace torvanel::verify
+}  // namespace torvanel::bake
