@@ -1,7 +1,5 @@
 #include "view.hpp"
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <utility>
 
@@ -11,29 +9,15 @@
 #include "torvanel/dat/database.hpp"
 
 namespace torvanel::preview {
-namespace {
-
 namespace fs = std::filesystem;
-using bake::Error;
 using bake::Result;
-
-Result<dat::CellLandblock> require_terrain(const dat::DatDatabase& cell, uint16_t lb) {
-  TV_TRY(std::optional<dat::CellLandblock> terrain, bake::load_terrain(cell, lb));
-  if (!terrain) {
-    return std::unexpected(Error::msg(fmt::format(
-        "LB 0x{:04X}: CellLandblock 0x{:08X} not in cell.dat", lb, bake::terrain_record_id(lb))));
-  }
-  return std::move(*terrain);
-}
-
-}  // namespace
 
 Result<LandblockView> bake_view(const fs::path& dat_dir, uint32_t region_did, uint16_t lb,
                                 brambolt::BakeMode mode) {
   TV_TRY(dat::DatDatabase portal, bake::open_archive(dat_dir / bake::kPortalFile));
   TV_TRY(dat::DatDatabase cell, bake::open_archive(dat_dir / bake::kCellFile));
   TV_TRY(dat::Region region, bake::load_region(portal, region_did));
-  TV_TRY(dat::CellLandblock terrain, require_terrain(cell, lb));
+  TV_TRY(dat::CellLandblock terrain, bake::require_terrain(cell, lb));
 
   LandblockView view;
   view.landblock = lb;
