@@ -1,8 +1,12 @@
 #include "cli.hpp"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -31,6 +35,11 @@ constexpr const char* kOutHelp =
 constexpr const char* kThrottleHelp =
     "Per-LB sleep in milliseconds. Default 0 (no throttling). Useful for sharing CPU on long "
     "bakes";
+constexpr const char* kJobsHelp =
+    "Worker threads that decode, bake, format and hash landblocks while one writer writes "
+    "their files in list order. Default: the number of online processors. `1` does every step "
+    "on one thread; a throttle above 0 also bakes one landblock at a time. The output is the "
+    "same whatever the number";
 constexpr const char* kVerboseHelp =
     "Emit progress logs (INFO level) to stderr. Without this flag only WARN + ERROR surface";
 constexpr const char* kModeHelp =
@@ -88,19 +97,38 @@ CLI::Validator utf8_text() {
       "");
 }
 
-// Milliseconds: decimal digits only, after an optional "+" (no sign, no
-// base prefix, no blanks), at most 2^64 - 1.
-uint64_t parse_throttle(const std::string& text) {
-  std::string_view digits = text;
-  if (digits.starts_with('+')) digits.remove_prefix(1);
+// Decimal digits only, after an optional "+" (no sign, no base prefix, no
+// blanks), at most 2^64 - 1.
+std::optional<uint64_t> parse_decimal(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
   uint64_t value = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size()) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+uint64_t parse_throttle(const std::string& text) {
+  std::optional<uint64_t> ms = parse_decimal(text);
+  if (!ms) {
     throw CLI::ValidationError(
         "--throttle-ms",
         fmt::format("`{}` is not an unsigned decimal number of milliseconds", text));
   }
-  return value;
+  return *ms;
+}
+
+uint64_t parse_jobs(const std::string& text) {
+  std::optional<uint64_t> jobs = parse_decimal(text);
+  if (!jobs || *jobs == 0) {
+    throw CLI::ValidationError(
+        "--jobs", fmt::format("`{}` is not a positive decimal number of threads", text));
+  }
+  return *jobs;
+}
+
+uint64_t online_processors() {
+  const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<uint64_t>(n) : 1;
 }
 
 }  // namespace
@@ -110,6 +138,7 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv, std::ost
   Cli cli;
   cli.region_did = kDefaultRegionDid;
   cli.mode = kDefaultMode;
+  cli.jobs = online_processors();
   std::string dat_dir;
   std::string out_dir;
 
@@ -142,6 +171,10 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv, std::ost
     app.add_option_function<std::string>("--throttle-ms", set_throttle, kThrottleHelp)
         ->type_name("THROTTLE_MS")
         ->default_str("0")
+        ->check(value_given);
+    auto set_jobs = [&cli](const std::string& text) { cli.jobs = parse_jobs(text); };
+    app.add_option_function<std::string>("--jobs", set_jobs, kJobsHelp)
+        ->type_name("N")
         ->check(value_given);
     app.add_flag("--verbose", cli.verbose, kVerboseHelp)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)

@@ -16,6 +16,7 @@ struct Cli {
   std::string region_did;
   std::filesystem::path out;
   uint64_t throttle_ms = 0;
+  uint64_t jobs = 1;  // at least 1; the number of online processors unless given
   bool verbose = false;
   std::string mode;
 };

@@ -17,6 +17,7 @@
 #include <spdlog/spdlog.h>
 
 #include "config.hpp"
+#include "ordered_pipeline.hpp"
 #include "torvanel/bake/caches.hpp"
 #include "torvanel/bake/landblock_files.hpp"
 #include "torvanel/bake/manifest.hpp"
@@ -36,6 +37,14 @@ using common::path_text;
 // With --verbose, a progress line after every this many landblocks.
 constexpr uint64_t kProgressEvery = 25;
 
+// The most worker threads a run starts. One writer creates every file, and
+// a few workers already bake faster than it writes; more would only hold
+// more memory.
+constexpr uint64_t kMaxWorkers = 64;
+
+// Finished landblocks that may wait for the writer, per worker.
+constexpr size_t kWindowPerWorker = 4;
+
 // Creates `out` and its missing parents with mode 0777 less the umask; an
 // existing directory is fine.
 Result<void> create_out_dir(const fs::path& out) {
@@ -48,38 +57,83 @@ Result<void> create_out_dir(const fs::path& out) {
   return {};
 }
 
-// What every landblock pass reads or fills; all of it owned by run().
-struct BakeContext {
-  const fs::path& out;
+// A landblock made ready on a worker: everything of it but the writing,
+// which the writer does in list order.
+struct PreparedLandblock {
+  struct Baked {
+    bake::LandblockFile file;
+    uint64_t placements = 0;
+    uint64_t buildings = 0;
+  };
+  // The static-object record's warning, logged before the files are written.
+  std::optional<std::string> warning;
+  // Nothing when the landblock has no terrain record and is skipped.
+  Result<std::optional<Baked>> outcome;
+};
+
+// What every worker reads; all of it owned by run() and left unchanged
+// while the workers run.
+struct BakeInputs {
   const dat::DatDatabase& portal;
   const dat::DatDatabase& cell;
   const dat::Region& region;
-  bake::SceneCache& scenes;
-  bake::MeshCache& meshes;
   brambolt::BakeMode mode;
 };
 
-// Bakes landblock `lb` and writes its two files. Returns its placement
-// count, or nothing when its terrain record cannot be fetched and it is
-// skipped.
-Result<std::optional<uint64_t>> bake_one(const BakeContext& context, uint16_t lb) {
-  TV_TRY(std::optional<dat::CellLandblock> terrain, bake::load_terrain(context.cell, lb));
+// A worker's own caches. A cache's entries depend only on the archive, so
+// which worker baked a landblock changes nothing of its result.
+struct WorkerCaches {
+  bake::SceneCache scenes;
+  bake::MeshCache meshes;
+};
+
+// Decodes, bakes, formats and hashes landblock `lb`; touches no file.
+PreparedLandblock prepare(const BakeInputs& inputs, WorkerCaches& caches, uint16_t lb) {
+  PreparedLandblock prepared;
+  auto terrain = bake::load_terrain(inputs.cell, lb);
   if (!terrain) {
+    prepared.outcome = std::unexpected(std::move(terrain).error());
+    return prepared;
+  }
+  if (!*terrain) return prepared;  // skipped: the outcome holds nothing
+  const std::vector<brambolt::Footprint> buildings = bake::landblock_buildings(
+      inputs.cell, inputs.portal, caches.meshes, lb, prepared.warning);
+  const std::vector<brambolt::Placement> placements =
+      bake::bake_landblock(inputs.region, **terrain, uint32_t{lb} << 16, caches.scenes,
+                           caches.meshes, inputs.portal, buildings, inputs.mode);
+  auto file = bake::format_landblock(placements);
+  if (!file) {
+    prepared.outcome = std::unexpected(std::move(file).error());
+  } else {
+    prepared.outcome = PreparedLandblock::Baked{std::move(*file), placements.size(),
+                                                buildings.size()};
+  }
+  return prepared;
+}
+
+// Logs what the worker found and writes the landblock's two files. Returns
+// its placement count, or nothing when it was skipped.
+Result<std::optional<uint64_t>> write_prepared(const fs::path& out, uint16_t lb,
+                                               PreparedLandblock& prepared) {
+  if (prepared.warning) spdlog::warn("{}", *prepared.warning);
+  if (!prepared.outcome) return std::unexpected(std::move(prepared.outcome).error());
+  const std::optional<PreparedLandblock::Baked>& baked = *prepared.outcome;
+  if (!baked) {
     spdlog::warn("LB 0x{:04X}: CellLandblock 0x{:08X} not in cell.dat — skipping", lb,
                  bake::terrain_record_id(lb));
     return std::nullopt;
   }
-  std::optional<std::string> warning;
-  const std::vector<brambolt::Footprint> buildings =
-      bake::landblock_buildings(context.cell, context.portal, context.meshes, lb, warning);
-  if (warning) spdlog::warn("{}", *warning);
-  const std::vector<brambolt::Placement> placements =
-      bake::bake_landblock(context.region, *terrain, uint32_t{lb} << 16, context.scenes,
-                           context.meshes, context.portal, buildings, context.mode);
-  TV_TRY(fs::path path, bake::write_landblock(context.out, lb, placements));
+  TV_TRY(fs::path path, bake::write_landblock_file(out, lb, baked->file));
   spdlog::debug("LB 0x{:04X}: {} placements ({} buildings collide-blocking) → {}", lb,
-                placements.size(), buildings.size(), path_text(path));
-  return placements.size();
+                baked->placements, baked->buildings, path_text(path));
+  return baked->placements;
+}
+
+// Worker threads for `jobs`: never more than there are landblocks or than
+// kMaxWorkers; one when a throttle asks for a sleep between landblocks.
+size_t worker_count(const Cli& cli, size_t landblocks) {
+  if (cli.throttle_ms > 0) return 1;
+  return static_cast<size_t>(std::min<uint64_t>({cli.jobs, landblocks, kMaxWorkers}));
 }
 
 void throttle(uint64_t ms) {
@@ -121,31 +175,43 @@ Result<void> run(const Cli& cli) {
   TV_TRY(RunConfig config, resolve_config(cli));
   spdlog::info("{}", format_banner(cli, config));
   TV_CHECK(create_out_dir(cli.out));
-  TV_TRY(bake::DatDirCheck inputs, bake::check_dat_dir(cli.dat_dir));
+  TV_TRY(bake::DatDirCheck inputs,
+         bake::check_dat_dir(cli.dat_dir, cli.jobs > 1 ? bake::ArchiveHashing::kConcurrent
+                                                       : bake::ArchiveHashing::kInTurn));
   TV_TRY(dat::Region region, bake::load_region(inputs.portal, config.region_did));
 
-  bake::SceneCache scenes;
-  bake::MeshCache meshes;
   std::vector<uint64_t> counts;  // placements per baked landblock, in bake order
   counts.reserve(config.landblocks.size());
   uint64_t skipped = 0;
-  uint64_t processed = 0;
-  const BakeContext context{cli.out, inputs.portal, inputs.cell, region, scenes, meshes,
-                            config.mode};
-  for (uint16_t lb : config.landblocks) {
-    TV_TRY(std::optional<uint64_t> count, bake_one(context, lb));
-    if (count) {
-      counts.push_back(*count);
+  std::optional<bake::Error> failure;
+  const BakeInputs bake_inputs{inputs.portal, inputs.cell, region, config.mode};
+  const size_t workers = worker_count(cli, config.landblocks.size());
+  std::vector<WorkerCaches> caches(std::max<size_t>(workers, 1));
+
+  auto produce = [&](size_t worker, size_t i) {
+    return prepare(bake_inputs, caches[worker], config.landblocks[i]);
+  };
+  auto consume = [&](size_t i, PreparedLandblock prepared) {
+    auto count = write_prepared(cli.out, config.landblocks[i], prepared);
+    if (!count) {
+      failure = std::move(count).error();
+      return false;
+    }
+    if (*count) {
+      counts.push_back(**count);
     } else {
       ++skipped;
     }
     throttle(cli.throttle_ms);
-    ++processed;
+    const uint64_t processed = i + 1;
     if (cli.verbose && processed % kProgressEvery == 0) {
       spdlog::info("progress: {}/{} LBs baked ({} skipped so far)", processed,
                    config.landblocks.size(), skipped);
     }
-  }
+    return true;
+  };
+  run_ordered(config.landblocks.size(), workers, kWindowPerWorker * workers, produce, consume);
+  if (failure) return std::unexpected(std::move(*failure));
 
   TV_CHECK(bake::write_manifest(
       cli.out, bake::format_manifest(inputs.portal_hash, inputs.cell_hash, inputs.local_hash,

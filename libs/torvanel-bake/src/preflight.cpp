@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -124,9 +128,31 @@ Result<void> check_record_ids(const dat::DatDatabase& db, const Archive& archive
   return {};
 }
 
+// The SHA-256 of each file, in order; with kConcurrent, all but the first
+// on threads of their own (as many as the system gives).
+std::array<Result<std::string>, 3> hash_files(const std::array<fs::path, 3>& paths,
+                                              ArchiveHashing hashing) {
+  std::array<Result<std::string>, 3> hashes;
+  auto hash = [&](size_t i) { hashes[i] = sha256_file(paths[i]); };
+  std::vector<std::jthread> helpers;
+  if (hashing == ArchiveHashing::kConcurrent) {
+    for (size_t i = 1; i < paths.size(); ++i) {
+      try {
+        helpers.emplace_back(hash, i);
+      } catch (const std::system_error&) {
+        break;  // the rest is hashed here
+      }
+    }
+  }
+  hash(0);
+  for (size_t i = 1 + helpers.size(); i < paths.size(); ++i) hash(i);
+  helpers.clear();  // joins them
+  return hashes;
+}
+
 }  // namespace
 
-Result<DatDirCheck> check_dat_dir(const fs::path& dat_dir) {
+Result<DatDirCheck> check_dat_dir(const fs::path& dat_dir, ArchiveHashing hashing) {
   struct stat st;
   if (::stat(dat_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     return std::unexpected(
@@ -150,9 +176,11 @@ Result<DatDirCheck> check_dat_dir(const fs::path& dat_dir) {
     TV_CHECK(check_record_ids(local, kLocal));
   }
 
-  TV_TRY(std::string portal_hash, sha256_file(portal_path));
-  TV_TRY(std::string cell_hash, sha256_file(cell_path));
-  TV_TRY(std::string local_hash, sha256_file(local_path));
+  std::array<Result<std::string>, 3> hashes =
+      hash_files({portal_path, cell_path, local_path}, hashing);
+  TV_TRY(std::string portal_hash, std::move(hashes[0]));
+  TV_TRY(std::string cell_hash, std::move(hashes[1]));
+  TV_TRY(std::string local_hash, std::move(hashes[2]));
   spdlog::info("pre-flight ok: portal_hash={} cell_hash={} local_hash={}",
                std::string_view(portal_hash).substr(0, 16),
                std::string_view(cell_hash).substr(0, 16),

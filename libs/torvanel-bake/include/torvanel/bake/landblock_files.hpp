@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "torvanel/bake/error.hpp"
@@ -15,13 +16,26 @@ namespace torvanel::bake {
 inline constexpr std::string_view kPlacementSuffix = ".scenery.jsonl";
 inline constexpr std::string_view kSidecarSuffix = ".scenery.jsonl.sha256";
 
-// Writes the placements of landblock `lb`, in order, to
-// out/0x{lb:04X}.scenery.jsonl, reads the finished file back to hash it and
-// writes the hash and "\n" to out/0x{lb:04X}.scenery.jsonl.sha256. Returns
-// the JSON Lines file's path. A file that cannot be created fails with
-// "create {path}", a failed hash with "sha256 {path}", each with its cause;
-// a failed write or flush with the bare system error. Both files are closed
-// on return.
+// A landblock's JSON Lines file made ready in memory: its bytes, one
+// placement line per placement in order, and their SHA-256 in hex.
+struct LandblockFile {
+  std::string jsonl;
+  std::string sha256;
+};
+
+// Formats and hashes the placements. Touches no file, so it may run on any
+// thread; fails only when the digest cannot be computed.
+Result<LandblockFile> format_landblock(std::span<const brambolt::Placement> placements);
+
+// Writes `file.jsonl` to out/0x{lb:04X}.scenery.jsonl, closes it, then
+// writes `file.sha256` and "\n" to out/0x{lb:04X}.scenery.jsonl.sha256.
+// Returns the JSON Lines file's path. A file that cannot be created fails
+// with "create {path}" and its cause, a failed write with the bare system
+// error. Both files are closed on return.
+Result<std::filesystem::path> write_landblock_file(const std::filesystem::path& out,
+                                                   uint16_t lb, const LandblockFile& file);
+
+// format_landblock, then write_landblock_file.
 Result<std::filesystem::path> write_landblock(const std::filesystem::path& out, uint16_t lb,
                                               std::span<const brambolt::Placement> placements);
 

@@ -2,10 +2,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "torvanel/bake/error.hpp"
 
 namespace torvanel::bake {
+
+// The SHA-256 of `bytes` as 64 lower-case hex characters. Fails only when
+// the digest itself cannot be computed.
+Result<std::string> sha256_hex(std::string_view bytes);
 
 // The file's SHA-256 as 64 lower-case hex characters, read front to back in
 // 64 KiB reads. Fails with "open for hash {path}" and the system error when

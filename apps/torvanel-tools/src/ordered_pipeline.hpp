@@ -1,0 +1,98 @@
+#pragma once
+
+// Work on several threads, results taken in order on one.
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace torvanel::tools {
+
+// Calls produce(worker, i) for every i in [0, count) and hands each result
+// to consume(i, result) on the calling thread, in the order of i. `worker`
+// (below `workers`) names the thread that produces, so that it can keep
+// state of its own; produce must not touch anything another worker writes.
+// consume returning false ends the run: no later result is consumed, and
+// the workers stop taking new items.
+//
+// With one worker everything runs on the calling thread, one item after the
+// other. Otherwise `workers` threads produce, at most `window` items ahead
+// of the one consume waits for: at most `window` results are held at once.
+// Should no thread start, the calling thread does all the work itself.
+template <class Produce, class Consume>
+void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
+                 Consume&& consume) {
+  using Item = std::invoke_result_t<Produce&, size_t, size_t>;
+  auto run_here = [&] {
+    for (size_t i = 0; i < count; ++i) {
+      if (!consume(i, produce(size_t{0}, i))) return;
+    }
+  };
+  if (workers <= 1) return run_here();
+
+  window = std::max<size_t>(window, 1);
+  std::mutex mutex;
+  std::condition_variable filled;  // a result was put in its slot
+  std::condition_variable freed;   // a slot was emptied, or the run ends
+  std::vector<std::optional<Item>> slots(window);  // item i in slot i % window
+  size_t next_claim = 0;  // the next item a worker takes
+  size_t awaited = 0;     // the item consume waits for; all before it are taken
+  bool stopping = false;
+
+  // Item i may be claimed once every item up to i - window has been taken
+  // out of its slot, so a slot is always empty when its item is put in.
+  auto work = [&](size_t worker) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      freed.wait(lock, [&] {
+        return stopping || next_claim >= count || next_claim < awaited + window;
+      });
+      if (stopping || next_claim >= count) return;
+      const size_t i = next_claim++;
+      lock.unlock();
+      Item item = produce(worker, i);
+      lock.lock();
+      slots[i % window].emplace(std::move(item));
+      if (i == awaited) filled.notify_one();
+    }
+  };
+
+  std::vector<std::jthread> threads;
+  threads.reserve(workers);
+  for (size_t w = 0; w < workers; ++w) {
+    try {
+      threads.emplace_back(work, w);
+    } catch (const std::system_error&) {
+      break;  // the system will not give more threads; go on with those started
+    }
+  }
+  if (threads.empty()) return run_here();
+
+  for (size_t i = 0; i < count; ++i) {
+    std::optional<Item> item;
+    {
+      std::unique_lock lock(mutex);
+      filled.wait(lock, [&] { return slots[i % window].has_value(); });
+      item = std::move(slots[i % window]);
+      slots[i % window].reset();
+      awaited = i + 1;
+    }
+    freed.notify_all();
+    if (!consume(i, std::move(*item))) break;
+  }
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  freed.notify_all();
+  // The threads are joined as `threads` goes.
+}
+
+}  // namespace torvanel::tools

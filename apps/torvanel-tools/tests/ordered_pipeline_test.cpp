@@ -1,0 +1,104 @@
+// Work spread over threads comes back in order, once per item, never more
+// than a window ahead, and stops when the consumer says so.
+#include "ordered_pipeline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace torvanel::tools {
+namespace {
+
+// Items finish out of order: every third one takes a little longer.
+void jitter(size_t i) {
+  if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50 * (i % 7)));
+}
+
+TEST(OrderedPipeline, ConsumesEveryItemOnceInOrderWithinTheWindow) {
+  struct Case {
+    size_t count, workers, window;
+  };
+  const Case cases[] = {{0, 4, 8},   {1, 4, 8},    {100, 1, 1}, {100, 2, 1},
+                        {100, 2, 3}, {200, 8, 32}, {50, 16, 4}};
+  for (const Case& c : cases) {
+    std::atomic<size_t> consumed{0};
+    std::atomic<bool> beyond_window{false};
+    std::mutex produced_mutex;
+    std::multiset<size_t> produced;
+    std::vector<size_t> order;
+    std::set<std::thread::id> producers;
+    run_ordered(
+        c.count, c.workers, c.window,
+        [&](size_t worker, size_t i) {
+          // Held: at most `window` results, besides the one being consumed.
+          if (i > consumed.load() + c.window) beyond_window = true;
+          jitter(i);
+          std::lock_guard lock(produced_mutex);
+          produced.insert(i);
+          producers.insert(std::this_thread::get_id());
+          EXPECT_LT(worker, c.workers);
+          return i * 10;
+        },
+        [&](size_t i, size_t value) {
+          EXPECT_EQ(value, i * 10);
+          order.push_back(i);
+          consumed = i + 1;
+          return true;
+        });
+    std::vector<size_t> expected(c.count);
+    for (size_t i = 0; i < c.count; ++i) expected[i] = i;
+    EXPECT_EQ(order, expected) << c.count << " items, " << c.workers << " workers";
+    EXPECT_EQ(produced, std::multiset<size_t>(expected.begin(), expected.end()));
+    EXPECT_FALSE(beyond_window) << c.workers << " workers, window " << c.window;
+    if (c.workers == 1 && c.count > 0) {
+      EXPECT_EQ(producers, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+  }
+}
+
+TEST(OrderedPipeline, StopsWhenTheConsumerSaysSo) {
+  for (size_t workers : {1, 2, 8}) {
+    constexpr size_t kWindow = 4;
+    constexpr size_t kStopAt = 10;
+    std::atomic<size_t> highest_produced{0};
+    std::vector<size_t> order;
+    run_ordered(
+        1000, workers, kWindow,
+        [&](size_t, size_t i) {
+          size_t seen = highest_produced.load();
+          while (i > seen && !highest_produced.compare_exchange_weak(seen, i)) {
+          }
+          jitter(i);
+          return i;
+        },
+        [&](size_t i, size_t) {
+          order.push_back(i);
+          return i != kStopAt;
+        });
+    EXPECT_EQ(order.size(), kStopAt + 1) << workers;
+    EXPECT_EQ(order.back(), kStopAt) << workers;
+    // Nothing beyond the window of the item that stopped the run.
+    EXPECT_LE(highest_produced.load(), kStopAt + kWindow) << workers;
+  }
+}
+
+// Results that own memory are moved through, not copied or leaked.
+TEST(OrderedPipeline, HandsOverMoveOnlyResults) {
+  std::vector<int> seen;
+  run_ordered(
+      30, 3, 5, [](size_t, size_t i) { return std::make_unique<int>(static_cast<int>(i)); },
+      [&](size_t, std::unique_ptr<int> value) {
+        seen.push_back(*value);
+        return true;
+      });
+  ASSERT_EQ(seen.size(), 30u);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(seen[i], i);
+}
+
+}  // namespace
+}  // namespace torvanel::tools
