@@ -5,7 +5,7 @@
 # One line per program: its name, then its long options other than --help
 # and --version, as its --help lists them.
 _brambolt_programs="\
-brambolt --dat-dir --landblocks --region-did --out --throttle-ms --verbose --mode
+brambolt --dat-dir --landblocks --region-did --out --throttle-ms --jobs --verbose --mode
 brambolt-verify --out --dat-dir --mode --region-did
 brambolt-synth --out --seed --landblocks --whole-world --min-archive-mib --min-portal-mib --min-cell-mib --min-local-mib
 brambolt-preview --dat-dir --landblock --mode --region-did --svg --show-dropped
@@ -81,7 +81,7 @@ _brambolt() {
       _brambolt_paths -f "$cur"
       return
       ;;
-    --region-did | --throttle-ms | --seed | --landblock | --min-*-mib | --tolerance)
+    --region-did | --throttle-ms | --jobs | --seed | --landblock | --min-*-mib | --tolerance)
       return
       ;;
   esac
