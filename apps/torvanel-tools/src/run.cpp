@@ -113,7 +113,7 @@ PreparedLandblock prepare(const BakeInputs& inputs, WorkerCaches& caches, uint16
 
 // Logs what the worker found and writes the landblock's two files. Returns
 // its placement count, or nothing when it was skipped.
-Result<std::optional<uint64_t>> write_prepared(const fs::path& out, uint16_t lb,
+Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writer, uint16_t lb,
                                                PreparedLandblock& prepared) {
   if (prepared.warning) spdlog::warn("{}", *prepared.warning);
   if (!prepared.outcome) return std::unexpected(std::move(prepared.outcome).error());
@@ -123,7 +123,7 @@ Result<std::optional<uint64_t>> write_prepared(const fs::path& out, uint16_t lb,
                  bake::terrain_record_id(lb));
     return std::nullopt;
   }
-  TV_TRY(fs::path path, bake::write_landblock_file(out, lb, baked->file));
+  TV_TRY(fs::path path, writer.write(lb, baked->file));
   spdlog::debug("LB 0x{:04X}: {} placements ({} buildings collide-blocking) → {}", lb,
                 baked->placements, baked->buildings, path_text(path));
   return baked->placements;
@@ -187,12 +187,13 @@ Result<void> run(const Cli& cli) {
   const BakeInputs bake_inputs{inputs.portal, inputs.cell, region, config.mode};
   const size_t workers = worker_count(cli, config.landblocks.size());
   std::vector<WorkerCaches> caches(std::max<size_t>(workers, 1));
+  const bake::LandblockWriter writer(cli.out);
 
   auto produce = [&](size_t worker, size_t i) {
     return prepare(bake_inputs, caches[worker], config.landblocks[i]);
   };
   auto consume = [&](size_t i, PreparedLandblock prepared) {
-    auto count = write_prepared(cli.out, config.landblocks[i], prepared);
+    auto count = write_prepared(writer, config.landblocks[i], prepared);
     if (!count) {
       failure = std::move(count).error();
       return false;

@@ -1,5 +1,7 @@
 #include "torvanel/bake/landblock_files.hpp"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "torvanel/bake/placement_line.hpp"
@@ -11,14 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Creates (or truncates) `path` and writes `bytes` to it.
-Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
-  TV_TRY_CONTEXT(common::UniqueFd fd, common::open_for_output(path),
-                 fmt::format("create {}", common::path_text(path)));
-  TV_CHECK(common::write_all(fd.get(), bytes));
-  return {};
-}
-
 std::string file_name(uint16_t lb, std::string_view suffix) {
   return fmt::format("0x{:04X}{}", lb, suffix);
 }
@@ -27,27 +21,39 @@ std::string file_name(uint16_t lb, std::string_view suffix) {
 
 Result<LandblockFile> format_landblock(std::span<const brambolt::Placement> placements) {
   LandblockFile file;
-  for (const brambolt::Placement& placement : placements) {
-    append_placement_line(file.jsonl, placement);
-  }
+  append_placement_lines(file.jsonl, placements);
   TV_TRY(file.sha256, sha256_hex(file.jsonl));
   return file;
 }
 
-Result<fs::path> write_landblock_file(const fs::path& out, uint16_t lb,
-                                      const LandblockFile& file) {
-  fs::path path = out / file_name(lb, kPlacementSuffix);
+LandblockWriter::LandblockWriter(fs::path out) : out_(std::move(out)) {
+  if (auto dir = common::open_directory(out_)) dir_ = std::move(*dir);
+}
+
+Result<fs::path> LandblockWriter::write(uint16_t lb, const LandblockFile& file) const {
+  fs::path path = out_ / file_name(lb, kPlacementSuffix);
   TV_CHECK(write_new_file(path, file.jsonl));
   std::string sidecar = file.sha256;
   sidecar.push_back('\n');
-  TV_CHECK(write_new_file(out / file_name(lb, kSidecarSuffix), sidecar));
+  TV_CHECK(write_new_file(out_ / file_name(lb, kSidecarSuffix), sidecar));
   return path;
+}
+
+// Creates (or truncates) `path`, a file of the output directory, and writes
+// `bytes` to it.
+Result<void> LandblockWriter::write_new_file(const fs::path& path, std::string_view bytes) const {
+  auto fd = dir_.valid() ? common::open_for_output_at(dir_.get(), path.filename().c_str())
+                         : common::open_for_output(path);
+  TV_TRY_CONTEXT(common::UniqueFd opened, std::move(fd),
+                 fmt::format("create {}", common::path_text(path)));
+  TV_CHECK(common::write_all(opened.get(), bytes));
+  return {};
 }
 
 Result<fs::path> write_landblock(const fs::path& out, uint16_t lb,
                                  std::span<const brambolt::Placement> placements) {
   TV_TRY(LandblockFile file, format_landblock(placements));
-  return write_landblock_file(out, lb, file);
+  return LandblockWriter(out).write(lb, file);
 }
 
 }  // namespace torvanel::bake

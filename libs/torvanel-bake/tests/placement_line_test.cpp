@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <string>
+#include <vector>
 
 namespace torvanel::bake {
 namespace {
@@ -73,6 +74,29 @@ TEST(PlacementLine, HasEveryKeyInOrderWithoutBlanks) {
   append_placement_line(two, q);
   append_placement_line(two, q);
   EXPECT_EQ(two, "x" + expected + expected);
+}
+
+// The longest line there is: every float as long as a float prints, every
+// integer at its largest. Written after other text, one line or many.
+TEST(PlacementLine, TheLongestLinesFitWhereverTheyAreAppended) {
+  const float m = -FLT_MAX;
+  const Placement p{0xFFFFFFFF, m, m, m, m, m, m, m, m, 4294967295u, 4294967295u, 4294967295u};
+  const std::string f = "-340282346638528859811704183484516925440.000000";
+  const std::string expected =
+      R"({"obj_id":"0xFFFFFFFF","x":)" + f + R"(,"y":)" + f + R"(,"z":)" + f + R"(,"qw":)" + f +
+      R"(,"qx":)" + f + R"(,"qy":)" + f + R"(,"qz":)" + f + R"(,"scale":)" + f +
+      R"(,"source_cell_x":4294967295,"source_cell_y":4294967295,"source_obj_idx":4294967295})"
+      "\n";
+  EXPECT_EQ(line_of(p), expected);
+
+  std::string lines(1000, 'x');
+  const std::vector<Placement> many(40, p);
+  append_placement_lines(lines, many);
+  ASSERT_EQ(lines.size(), 1000 + 40 * expected.size());
+  EXPECT_EQ(lines.substr(0, 1000), std::string(1000, 'x'));
+  for (size_t i = 0; i < many.size(); ++i) {
+    EXPECT_EQ(lines.substr(1000 + i * expected.size(), expected.size()), expected) << i;
+  }
 }
 
 }  // namespace

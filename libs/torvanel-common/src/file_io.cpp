@@ -44,9 +44,20 @@ std::expected<UniqueFd, IoError> open_for_input(const std::filesystem::path& pat
 }
 
 std::expected<UniqueFd, IoError> open_for_output(const std::filesystem::path& path, mode_t mode) {
+  return open_for_output_at(AT_FDCWD, path.c_str(), mode);
+}
+
+std::expected<UniqueFd, IoError> open_for_output_at(int dir_fd, const char* name, mode_t mode) {
   UniqueFd fd(retry_on_eintr([&] {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    return ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
   }));
+  if (!fd.valid()) return std::unexpected(IoError::last_os_error());
+  return fd;
+}
+
+std::expected<UniqueFd, IoError> open_directory(const std::filesystem::path& path) {
+  UniqueFd fd(retry_on_eintr(
+      [&] { return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
   if (!fd.valid()) return std::unexpected(IoError::last_os_error());
   return fd;
 }

@@ -8,6 +8,7 @@
 
 #include "torvanel/bake/error.hpp"
 #include "torvanel/brambolt/bake.hpp"
+#include "torvanel/common/file_io.hpp"
 
 namespace torvanel::bake {
 
@@ -27,15 +28,29 @@ struct LandblockFile {
 // thread; fails only when the digest cannot be computed.
 Result<LandblockFile> format_landblock(std::span<const brambolt::Placement> placements);
 
-// Writes `file.jsonl` to out/0x{lb:04X}.scenery.jsonl, closes it, then
-// writes `file.sha256` and "\n" to out/0x{lb:04X}.scenery.jsonl.sha256.
-// Returns the JSON Lines file's path. A file that cannot be created fails
-// with "create {path}" and its cause, a failed write with the bare system
-// error. Both files are closed on return.
-Result<std::filesystem::path> write_landblock_file(const std::filesystem::path& out,
-                                                   uint16_t lb, const LandblockFile& file);
+// Writes landblock files into one output directory.
+class LandblockWriter {
+ public:
+  // Takes a handle on `out` once, so that creating a file does not walk the
+  // directory's whole path again; where no handle can be had, each file is
+  // created by its full path, with the same outcome.
+  explicit LandblockWriter(std::filesystem::path out);
 
-// format_landblock, then write_landblock_file.
+  // Writes `file.jsonl` to out/0x{lb:04X}.scenery.jsonl, closes it, then
+  // writes `file.sha256` and "\n" to out/0x{lb:04X}.scenery.jsonl.sha256.
+  // Returns the JSON Lines file's path. A file that cannot be created fails
+  // with "create {path}" and its cause, a failed write with the bare system
+  // error. Both files are closed on return.
+  Result<std::filesystem::path> write(uint16_t lb, const LandblockFile& file) const;
+
+ private:
+  Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes) const;
+
+  std::filesystem::path out_;
+  common::UniqueFd dir_;
+};
+
+// format_landblock, then LandblockWriter::write.
 Result<std::filesystem::path> write_landblock(const std::filesystem::path& out, uint16_t lb,
                                               std::span<const brambolt::Placement> placements);
 

@@ -1,22 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "torvanel/common/fixed6.hpp"
+
 // The number texts of the bake's output, shared by every tool that prints
-// values the way placement lines do.
+// values the way placement lines do. Each comes in two forms: appended to a
+// string, or written at `out`, which must have room for the longest text,
+// returning the end of what was written.
 
 namespace torvanel::bake {
 
 // The float's exact binary value in fixed notation, correctly rounded to six
 // decimals (ties to even); a zero of either sign prints 0.000000, anything
 // else as common::format_fixed6 writes it ("-0.000000", "inf", "nan").
+inline constexpr size_t kFixed6TextMaxChars = common::kFixed6MaxChars;
+char* write_fixed6(char* out, float value);
 void append_fixed6(std::string& out, float value);
 
 // Eight upper-case hex digits, no prefix: 0x0100020C gives "0100020C".
+inline constexpr size_t kHex8Chars = 8;
+char* write_hex8(char* out, uint32_t value);
 void append_hex8(std::string& out, uint32_t value);
 
 // Decimal digits.
+inline constexpr size_t kDecimalMaxChars = 10;
+char* write_decimal(char* out, uint32_t value);
 void append_decimal(std::string& out, uint32_t value);
 
 }  // namespace torvanel::bake

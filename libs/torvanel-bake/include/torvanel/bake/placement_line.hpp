@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "torvanel/brambolt/bake.hpp"
@@ -14,5 +15,9 @@ namespace torvanel::bake {
 // Every float is its exact binary value in fixed notation, correctly rounded
 // to six decimals (ties to even); a zero of either sign prints 0.000000.
 void append_placement_line(std::string& out, const brambolt::Placement& placement);
+
+// The lines of all the placements, in order, with the room for them taken
+// at once.
+void append_placement_lines(std::string& out, std::span<const brambolt::Placement> placements);
 
 }  // namespace torvanel::bake

@@ -70,6 +70,15 @@ std::expected<UniqueFd, IoError> open_for_input(const std::filesystem::path& pat
 std::expected<UniqueFd, IoError> open_for_output(const std::filesystem::path& path,
                                                  mode_t mode = 0666);
 
+// open_for_output of `name` inside the directory open as `dir_fd`.
+std::expected<UniqueFd, IoError> open_for_output_at(int dir_fd, const char* name,
+                                                    mode_t mode = 0666);
+
+// A handle on a directory, symbolic links followed, good only as the
+// directory of the *_at calls: it needs no read permission on the
+// directory.
+std::expected<UniqueFd, IoError> open_directory(const std::filesystem::path& path);
+
 // Reads from `offset` until `out` is full or the file ends; returns the
 // number of bytes read, less than out.size() only at the end of the file.
 std::expected<size_t, IoError> read_at(int fd, uint64_t offset, std::span<uint8_t> out);
