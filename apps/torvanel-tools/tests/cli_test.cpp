@@ -1,6 +1,7 @@
 #include "cli.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -74,6 +75,21 @@ TEST(ParseCli, ThrottleIsAnUnsignedDecimal) {
     Cli cli =
         parse_ok({"--dat-dir", "d", "--landblocks", "1", "--out", "o", "--throttle-ms", c.text});
     EXPECT_EQ(cli.throttle_ms, c.value) << c.text;
+  }
+}
+
+TEST(ParseCli, JobsIsAPositiveDecimalDefaultingToTheOnlineProcessors) {
+  const Cli defaults = parse_ok({"--dat-dir", "d", "--landblocks", "1", "--out", "o"});
+  EXPECT_EQ(defaults.jobs, static_cast<uint64_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
+  struct Case {
+    std::string text;
+    uint64_t value;
+  };
+  const Case cases[] = {
+      {"1", 1}, {"8", 8}, {"016", 16}, {"+3", 3}, {"18446744073709551615", UINT64_MAX}};
+  for (const Case& c : cases) {
+    Cli cli = parse_ok({"--dat-dir", "d", "--landblocks", "1", "--out", "o", "--jobs", c.text});
+    EXPECT_EQ(cli.jobs, c.value) << c.text;
   }
 }
 
