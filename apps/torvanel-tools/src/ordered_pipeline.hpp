@@ -84,7 +84,9 @@ void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
       slots[i % window].reset();
       awaited = i + 1;
     }
-    freed.notify_all();
+    // One slot freed allows one more claim: one worker is enough. A worker
+    // that is busy meanwhile sees the room before it waits again.
+    freed.notify_one();
     if (!consume(i, std::move(*item))) break;
   }
   {
