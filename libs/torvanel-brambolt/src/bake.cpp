@@ -5,6 +5,7 @@
 
 #include "cell_index.hpp"
 #include "obstacles.hpp"
+#include "triangle_height.hpp"
 #include "torvanel/brambolt/height.hpp"
 #include "torvanel/brambolt/noise.hpp"
 #include "torvanel/brambolt/terrain_cell.hpp"
@@ -34,11 +35,12 @@ uint64_t saturating_u64(double v) {
   return static_cast<uint64_t>(v);
 }
 
+// Written out value by value, with no early exit: the values are finite
+// almost always, and one test of all of them is cheaper than eight branches.
 bool is_finite(const Placement& p) {
-  for (float v : {p.x, p.y, p.z, p.qw, p.qx, p.qy, p.qz, p.scale}) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
+  return std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z) & std::isfinite(p.qw) &
+         std::isfinite(p.qx) & std::isfinite(p.qy) & std::isfinite(p.qz) &
+         std::isfinite(p.scale);
 }
 
 // The candidate scene ids of terrain word `word`, or nullptr when its terrain
@@ -194,7 +196,8 @@ template <class Observer>
         continue;
       }
 
-      if (is_road_cell(terrain, cell_of(px), cell_of(py))) {
+      const int32_t cell_x = cell_of(px), cell_y = cell_of(py);
+      if (is_road_cell(terrain, cell_x, cell_y)) {
         decide(Fate::Road);
         continue;
       }
@@ -212,7 +215,7 @@ template <class Observer>
         }
         z = bilinear_height_from_grid(heights, px, py);
       } else {
-        z = triangle_plane_height_from_grid(heights, landblock_id, px, py);
+        z = triangle_plane_height_in_cell(heights, landblock_id, cell_x, cell_y, px, py);
       }
 
       float heading = 0.0f;

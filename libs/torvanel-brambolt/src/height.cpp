@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "cell_index.hpp"
+#include "triangle_height.hpp"
 #include "torvanel/brambolt/terrain_cell.hpp"
 
 // All arithmetic below is single precision, in exactly the order written:
@@ -61,8 +62,13 @@ HeightGrid vertex_heights(const dat::Region& region, const dat::CellLandblock& c
 
 float triangle_plane_height_from_grid(const HeightGrid& heights, uint32_t landblock_id, float x,
                                       float y) {
-  int32_t cx = std::clamp(cell_of(x), 0, 7);
-  int32_t cy = std::clamp(cell_of(y), 0, 7);
+  return triangle_plane_height_in_cell(heights, landblock_id, cell_of(x), cell_of(y), x, y);
+}
+
+float triangle_plane_height_in_cell(const HeightGrid& heights, uint32_t landblock_id,
+                                    int32_t cell_x, int32_t cell_y, float x, float y) {
+  int32_t cx = std::clamp(cell_x, 0, 7);
+  int32_t cy = std::clamp(cell_y, 0, 7);
   int32_t x0i = 24 * cx, x1i = 24 * cx + 24;
   int32_t y0i = 24 * cy, y1i = 24 * cy + 24;
   float x0 = static_cast<float>(x0i), x1 = static_cast<float>(x1i);
@@ -85,7 +91,8 @@ float triangle_plane_height_from_grid(const HeightGrid& heights, uint32_t landbl
   float x1y1 = static_cast<float>(x1i * y1i);
   float s = (y * (xa - x0) + ((x0y1 - xa * y0) - 24.0f * x)) * inv;
   float t = (y * (x1 - xa) + (24.0f * x + (xa * y0 - x1y1))) * inv;
-  bool outside_first = s < 0.0f || t < 0.0f || t > 1.0f - s;
+  // All three tests, not the first that holds: no branch to mispredict.
+  bool outside_first = (s < 0.0f) | (t < 0.0f) | (t > 1.0f - s);
   return outside_first ? plane_height(o2, a2, b2, x, y) : plane_height(o1, a1, b1, x, y);
 }
 
