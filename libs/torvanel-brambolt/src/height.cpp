@@ -79,21 +79,24 @@ float triangle_plane_height_in_cell(const HeightGrid& heights, uint32_t landbloc
   const bool rising =
       split_rises(landblock_id, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
 
-  Corner c00{x0, y0, h00}, c01{x0, y1, h01}, c10{x1, y0, h10}, c11{x1, y1, h11};
-  Corner o1 = c00, a1 = rising ? c11 : c01, b1 = c10;
-  Corner o2 = rising ? c01 : c10, a2 = rising ? c11 : c01, b2 = rising ? c00 : c11;
+  // The cell's two triangles (first, second) for either diagonal (falling,
+  // rising), as corners o, a, b. The first is the one with corner (x0, y0)
+  // and (x1, y0). Both choices below index tables instead of branching:
+  // each is a coin toss that no predictor guesses.
+  const Corner corners[4] = {{x0, y0, h00}, {x0, y1, h01}, {x1, y0, h10}, {x1, y1, h11}};
+  static constexpr uint8_t kTriangles[2][2][3] = {{{0, 1, 2}, {0, 3, 2}}, {{2, 1, 3}, {1, 3, 0}}};
 
   // Barycentric coordinates of (x, y) in the first triangle; twice its
   // signed area is -576 for every cell.
   const float inv = 1.0f / -576.0f;
-  float xa = a1.x;
+  float xa = static_cast<float>(x0i + 24 * int32_t{rising});  // x1 when rising, else x0
   float x0y1 = static_cast<float>(x0i * y1i);
   float x1y1 = static_cast<float>(x1i * y1i);
   float s = (y * (xa - x0) + ((x0y1 - xa * y0) - 24.0f * x)) * inv;
   float t = (y * (x1 - xa) + (24.0f * x + (xa * y0 - x1y1))) * inv;
-  // All three tests, not the first that holds: no branch to mispredict.
-  bool outside_first = (s < 0.0f) | (t < 0.0f) | (t > 1.0f - s);
-  return outside_first ? plane_height(o2, a2, b2, x, y) : plane_height(o1, a1, b1, x, y);
+  const bool outside_first = (s < 0.0f) | (t < 0.0f) | (t > 1.0f - s);
+  const uint8_t* triangle = kTriangles[outside_first][rising];
+  return plane_height(corners[triangle[0]], corners[triangle[1]], corners[triangle[2]], x, y);
 }
 
 float bilinear_height_from_grid(const HeightGrid& heights, float x, float y) {
