@@ -218,14 +218,18 @@ template <class Observer>
         z = triangle_plane_height_in_cell(heights, landblock_id, cell_x, cell_y, px, py);
       }
 
+      // An object that may not turn keeps heading +0, whose sine (+0) and
+      // cosine (1) are exact and need no call.
+      const bool turns = !(d.max_rotation <= 0.0f);
       float heading = 0.0f;
-      if (!(d.max_rotation <= 0.0f)) {
+      float qw = 1.0f, qz = 0.0f;
+      if (turns) {
         heading = static_cast<float>((static_cast<double>(d.max_rotation) *
                                       vertex.object(k, kSaltHeading)) *
                                      kDegreesToRadians);
+        qw = cosf(heading * 0.5f);
+        qz = sinf(heading * 0.5f);
       }
-      const float qw = cosf(heading * 0.5f);
-      const float qz = sinf(heading * 0.5f);
 
       float scale = d.max_scale;
       if (d.min_scale != d.max_scale) {
@@ -245,7 +249,9 @@ template <class Observer>
         decide(Fate::NoModel);
         continue;
       }
-      const Footprint box = place_footprint(*model, scale, sinf(heading), cosf(heading), px, py);
+      const float sin_h = turns ? sinf(heading) : 0.0f;
+      const float cos_h = turns ? cosf(heading) : 1.0f;
+      const Footprint box = place_footprint(*model, scale, sin_h, cos_h, px, py);
       c.footprint = box;
       if (obstacles.overlaps(box)) {
         if constexpr (Observer::kActive) {
