@@ -3,9 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "cell_index.hpp"
+#include "grid_point.hpp"
 #include "obstacles.hpp"
-#include "triangle_height.hpp"
 #include "torvanel/brambolt/height.hpp"
 #include "torvanel/brambolt/noise.hpp"
 #include "torvanel/brambolt/terrain_cell.hpp"
@@ -88,6 +87,7 @@ template <class Observer>
                                              const Observer& observe) {
   if (!region.scene_desc) return {};
   const HeightGrid heights = vertex_heights(region, cell);
+  CellSlopes slopes(heights);
   const auto& terrain = cell.terrain;
   const uint32_t landblock_id = key >> 16;
   const uint32_t lb_x = key >> 24;
@@ -196,15 +196,15 @@ template <class Observer>
         continue;
       }
 
-      const int32_t cell_x = cell_of(px), cell_y = cell_of(py);
-      if (is_road_cell(terrain, cell_x, cell_y)) {
+      const GridPoint point = grid_point(px, py);
+      if (is_road_cell(terrain, point.cell_x, point.cell_y)) {
         decide(Fate::Road);
         continue;
       }
 
       float z;
       if (mode == BakeMode::Strict) {
-        const float slope = slope_at(heights, px, py);
+        const float slope = slopes.at(point);
         c.has_slope = true;
         c.slope = slope;
         c.min_slope = d.min_slope;
@@ -213,9 +213,9 @@ template <class Observer>
           decide(Fate::Slope);
           continue;
         }
-        z = bilinear_height_from_grid(heights, px, py);
+        z = bilinear_height_at(heights, point);
       } else {
-        z = triangle_plane_height_in_cell(heights, landblock_id, cell_x, cell_y, px, py);
+        z = triangle_plane_height_at(heights, landblock_id, point);
       }
 
       // An object that may not turn keeps heading +0, whose sine (+0) and

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "cell_index.hpp"
-#include "triangle_height.hpp"
+#include "grid_point.hpp"
 #include "torvanel/brambolt/terrain_cell.hpp"
 
 // All arithmetic below is single precision, in exactly the order written:
@@ -46,6 +45,25 @@ Span span_of(float cell) {
   return {near, std::min(near, 7) + 1};
 }
 
+// The corner columns and rows of the cell whose slope a query reads.
+struct SlopeCell {
+  Span col, row;
+};
+
+SlopeCell slope_cell(const GridPoint& p) {
+  float fx = std::max(p.cells_x, 0.0f);
+  float fy = std::max(p.cells_y, 0.0f);
+  return {span_of(fx > 8.0f ? 8.0f : fx), span_of(fy > 8.0f ? 8.0f : fy)};
+}
+
+float cell_slope(const HeightGrid& heights, Span col, Span row) {
+  float h00 = at(heights, col.near, row.near), h10 = at(heights, col.far, row.near);
+  float h01 = at(heights, col.near, row.far), h11 = at(heights, col.far, row.far);
+  float gx = (((h11 - h01) + (h10 - h00)) * 0.5f) / 24.0f;
+  float gy = (((h11 - h10) + (h01 - h00)) * 0.5f) / 24.0f;
+  return atanf(sqrtf(gx * gx + gy * gy));
+}
+
 }  // namespace
 
 HeightGrid vertex_heights(const dat::Region& region, const dat::CellLandblock& cell) {
@@ -62,13 +80,14 @@ HeightGrid vertex_heights(const dat::Region& region, const dat::CellLandblock& c
 
 float triangle_plane_height_from_grid(const HeightGrid& heights, uint32_t landblock_id, float x,
                                       float y) {
-  return triangle_plane_height_in_cell(heights, landblock_id, cell_of(x), cell_of(y), x, y);
+  return triangle_plane_height_at(heights, landblock_id, grid_point(x, y));
 }
 
-float triangle_plane_height_in_cell(const HeightGrid& heights, uint32_t landblock_id,
-                                    int32_t cell_x, int32_t cell_y, float x, float y) {
-  int32_t cx = std::clamp(cell_x, 0, 7);
-  int32_t cy = std::clamp(cell_y, 0, 7);
+float triangle_plane_height_at(const HeightGrid& heights, uint32_t landblock_id,
+                               const GridPoint& p) {
+  const float x = p.x, y = p.y;
+  int32_t cx = std::clamp(p.cell_x, 0, 7);
+  int32_t cy = std::clamp(p.cell_y, 0, 7);
   int32_t x0i = 24 * cx, x1i = 24 * cx + 24;
   int32_t y0i = 24 * cy, y1i = 24 * cy + 24;
   float x0 = static_cast<float>(x0i), x1 = static_cast<float>(x1i);
@@ -100,8 +119,12 @@ float triangle_plane_height_in_cell(const HeightGrid& heights, uint32_t landbloc
 }
 
 float bilinear_height_from_grid(const HeightGrid& heights, float x, float y) {
-  float fx = std::clamp(x / 24.0f, 0.0f, 8.0f);
-  float fy = std::clamp(y / 24.0f, 0.0f, 8.0f);
+  return bilinear_height_at(heights, grid_point(x, y));
+}
+
+float bilinear_height_at(const HeightGrid& heights, const GridPoint& p) {
+  float fx = std::clamp(p.cells_x, 0.0f, 8.0f);
+  float fy = std::clamp(p.cells_y, 0.0f, 8.0f);
   Span col = span_of(fx), row = span_of(fy);
   float tx = fx - static_cast<float>(col.near);
   float ty = fy - static_cast<float>(row.near);
@@ -115,14 +138,22 @@ float bilinear_height_from_grid(const HeightGrid& heights, float x, float y) {
 }
 
 float slope_at(const HeightGrid& heights, float x, float y) {
-  float fx = std::max(x / 24.0f, 0.0f);
-  float fy = std::max(y / 24.0f, 0.0f);
-  Span col = span_of(fx > 8.0f ? 8.0f : fx), row = span_of(fy > 8.0f ? 8.0f : fy);
-  float h00 = at(heights, col.near, row.near), h10 = at(heights, col.far, row.near);
-  float h01 = at(heights, col.near, row.far), h11 = at(heights, col.far, row.far);
-  float gx = (((h11 - h01) + (h10 - h00)) * 0.5f) / 24.0f;
-  float gy = (((h11 - h10) + (h01 - h00)) * 0.5f) / 24.0f;
-  return atanf(sqrtf(gx * gx + gy * gy));
+  return slope_at(heights, grid_point(x, y));
+}
+
+float slope_at(const HeightGrid& heights, const GridPoint& p) {
+  const SlopeCell cell = slope_cell(p);
+  return cell_slope(heights, cell.col, cell.row);
+}
+
+float CellSlopes::at(const GridPoint& p) {
+  const SlopeCell cell = slope_cell(p);
+  const size_t i = static_cast<size_t>(cell.col.near * 9 + cell.row.near);
+  if (!known_[i]) {
+    slopes_[i] = cell_slope(heights_, cell.col, cell.row);
+    known_[i] = true;
+  }
+  return slopes_[i];
 }
 
 }  // namespace torvanel::brambolt
