@@ -2,7 +2,6 @@
 
 // Footprints held for the collision scan of the bake, four to a block.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,9 +65,10 @@ class Obstacles {
       if (any(hit)) {
         size_t lane = 0;
         while (hit[lane] == 0) ++lane;
-        // Only the last block has lanes past the last box, holding zeros: a
-        // first hit there means no box of the block was hit.
-        return std::min(4 * i + lane, count_);
+        // Only the last block has lanes past the last box, and they all hold
+        // the same zero box: a hit in them is first at index size(), which
+        // reads as no overlap.
+        return 4 * i + lane;
       }
     }
     return count_;
