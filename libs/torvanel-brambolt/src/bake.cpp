@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cell_index.hpp"
+#include "grid_point.hpp"
 #include "obstacles.hpp"
 #include "torvanel/brambolt/height.hpp"
 #include "torvanel/brambolt/noise.hpp"
@@ -34,11 +34,12 @@ uint64_t saturating_u64(double v) {
   return static_cast<uint64_t>(v);
 }
 
+// Written out value by value, with no early exit: the values are finite
+// almost always, and one test of all of them is cheaper than eight branches.
 bool is_finite(const Placement& p) {
-  for (float v : {p.x, p.y, p.z, p.qw, p.qx, p.qy, p.qz, p.scale}) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
+  return std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z) & std::isfinite(p.qw) &
+         std::isfinite(p.qx) & std::isfinite(p.qy) & std::isfinite(p.qz) &
+         std::isfinite(p.scale);
 }
 
 // The candidate scene ids of terrain word `word`, or nullptr when its terrain
@@ -86,6 +87,7 @@ template <class Observer>
                                              const Observer& observe) {
   if (!region.scene_desc) return {};
   const HeightGrid heights = vertex_heights(region, cell);
+  CellSlopes slopes(heights);
   const auto& terrain = cell.terrain;
   const uint32_t landblock_id = key >> 16;
   const uint32_t lb_x = key >> 24;
@@ -194,14 +196,15 @@ template <class Observer>
         continue;
       }
 
-      if (is_road_cell(terrain, cell_of(px), cell_of(py))) {
+      const GridPoint point = grid_point(px, py);
+      if (is_road_cell(terrain, point.cell_x, point.cell_y)) {
         decide(Fate::Road);
         continue;
       }
 
       float z;
       if (mode == BakeMode::Strict) {
-        const float slope = slope_at(heights, px, py);
+        const float slope = slopes.at(point);
         c.has_slope = true;
         c.slope = slope;
         c.min_slope = d.min_slope;
@@ -210,19 +213,23 @@ template <class Observer>
           decide(Fate::Slope);
           continue;
         }
-        z = bilinear_height_from_grid(heights, px, py);
+        z = bilinear_height_at(heights, point);
       } else {
-        z = triangle_plane_height_from_grid(heights, landblock_id, px, py);
+        z = triangle_plane_height_at(heights, landblock_id, point);
       }
 
+      // An object that may not turn keeps heading +0, whose sine (+0) and
+      // cosine (1) are exact and need no call.
+      const bool turns = !(d.max_rotation <= 0.0f);
       float heading = 0.0f;
-      if (!(d.max_rotation <= 0.0f)) {
+      float qw = 1.0f, qz = 0.0f;
+      if (turns) {
         heading = static_cast<float>((static_cast<double>(d.max_rotation) *
                                       vertex.object(k, kSaltHeading)) *
                                      kDegreesToRadians);
+        qw = cosf(heading * 0.5f);
+        qz = sinf(heading * 0.5f);
       }
-      const float qw = cosf(heading * 0.5f);
-      const float qz = sinf(heading * 0.5f);
 
       float scale = d.max_scale;
       if (d.min_scale != d.max_scale) {
@@ -242,7 +249,9 @@ template <class Observer>
         decide(Fate::NoModel);
         continue;
       }
-      const Footprint box = place_footprint(*model, scale, sinf(heading), cosf(heading), px, py);
+      const float sin_h = turns ? sinf(heading) : 0.0f;
+      const float cos_h = turns ? cosf(heading) : 1.0f;
+      const Footprint box = place_footprint(*model, scale, sin_h, cos_h, px, py);
       c.footprint = box;
       if (obstacles.overlaps(box)) {
         if constexpr (Observer::kActive) {

@@ -14,8 +14,9 @@ inline int32_t saturating_i32(float v) {
   return static_cast<int32_t>(v);
 }
 
-// The index of the 24-unit cell that holds a landblock-local coordinate,
-// unclamped: negative left of the landblock, 8 at its far edge, 0 for NaN.
-inline int32_t cell_of(float coord) { return saturating_i32(floorf(coord / 24.0f)); }
+// The index of the cell at a coordinate given in cells (a landblock-local
+// coordinate divided by 24), unclamped: negative left of the landblock, 8 at
+// its far edge, 0 for NaN.
+inline int32_t cell_at(float cells) { return saturating_i32(floorf(cells)); }
 
 }  // namespace torvanel::brambolt

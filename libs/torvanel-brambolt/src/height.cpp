@@ -4,7 +4,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "cell_index.hpp"
+#include "grid_point.hpp"
 #include "torvanel/brambolt/terrain_cell.hpp"
 
 // All arithmetic below is single precision, in exactly the order written:
@@ -45,6 +45,25 @@ Span span_of(float cell) {
   return {near, std::min(near, 7) + 1};
 }
 
+// The corner columns and rows of the cell whose slope a query reads.
+struct SlopeCell {
+  Span col, row;
+};
+
+SlopeCell slope_cell(const GridPoint& p) {
+  float fx = std::max(p.cells_x, 0.0f);
+  float fy = std::max(p.cells_y, 0.0f);
+  return {span_of(fx > 8.0f ? 8.0f : fx), span_of(fy > 8.0f ? 8.0f : fy)};
+}
+
+float cell_slope(const HeightGrid& heights, Span col, Span row) {
+  float h00 = at(heights, col.near, row.near), h10 = at(heights, col.far, row.near);
+  float h01 = at(heights, col.near, row.far), h11 = at(heights, col.far, row.far);
+  float gx = (((h11 - h01) + (h10 - h00)) * 0.5f) / 24.0f;
+  float gy = (((h11 - h10) + (h01 - h00)) * 0.5f) / 24.0f;
+  return atanf(sqrtf(gx * gx + gy * gy));
+}
+
 }  // namespace
 
 HeightGrid vertex_heights(const dat::Region& region, const dat::CellLandblock& cell) {
@@ -61,8 +80,14 @@ HeightGrid vertex_heights(const dat::Region& region, const dat::CellLandblock& c
 
 float triangle_plane_height_from_grid(const HeightGrid& heights, uint32_t landblock_id, float x,
                                       float y) {
-  int32_t cx = std::clamp(cell_of(x), 0, 7);
-  int32_t cy = std::clamp(cell_of(y), 0, 7);
+  return triangle_plane_height_at(heights, landblock_id, grid_point(x, y));
+}
+
+float triangle_plane_height_at(const HeightGrid& heights, uint32_t landblock_id,
+                               const GridPoint& p) {
+  const float x = p.x, y = p.y;
+  int32_t cx = std::clamp(p.cell_x, 0, 7);
+  int32_t cy = std::clamp(p.cell_y, 0, 7);
   int32_t x0i = 24 * cx, x1i = 24 * cx + 24;
   int32_t y0i = 24 * cy, y1i = 24 * cy + 24;
   float x0 = static_cast<float>(x0i), x1 = static_cast<float>(x1i);
@@ -73,25 +98,33 @@ float triangle_plane_height_from_grid(const HeightGrid& heights, uint32_t landbl
   const bool rising =
       split_rises(landblock_id, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
 
-  Corner c00{x0, y0, h00}, c01{x0, y1, h01}, c10{x1, y0, h10}, c11{x1, y1, h11};
-  Corner o1 = c00, a1 = rising ? c11 : c01, b1 = c10;
-  Corner o2 = rising ? c01 : c10, a2 = rising ? c11 : c01, b2 = rising ? c00 : c11;
+  // The cell's two triangles (first, second) for either diagonal (falling,
+  // rising), as corners o, a, b. The first is the one with corner (x0, y0)
+  // and (x1, y0). Both choices below index tables instead of branching:
+  // each is a coin toss that no predictor guesses.
+  const Corner corners[4] = {{x0, y0, h00}, {x0, y1, h01}, {x1, y0, h10}, {x1, y1, h11}};
+  static constexpr uint8_t kTriangles[2][2][3] = {{{0, 1, 2}, {0, 3, 2}}, {{2, 1, 3}, {1, 3, 0}}};
 
   // Barycentric coordinates of (x, y) in the first triangle; twice its
   // signed area is -576 for every cell.
   const float inv = 1.0f / -576.0f;
-  float xa = a1.x;
+  float xa = static_cast<float>(x0i + 24 * int32_t{rising});  // x1 when rising, else x0
   float x0y1 = static_cast<float>(x0i * y1i);
   float x1y1 = static_cast<float>(x1i * y1i);
   float s = (y * (xa - x0) + ((x0y1 - xa * y0) - 24.0f * x)) * inv;
   float t = (y * (x1 - xa) + (24.0f * x + (xa * y0 - x1y1))) * inv;
-  bool outside_first = s < 0.0f || t < 0.0f || t > 1.0f - s;
-  return outside_first ? plane_height(o2, a2, b2, x, y) : plane_height(o1, a1, b1, x, y);
+  const bool outside_first = (s < 0.0f) | (t < 0.0f) | (t > 1.0f - s);
+  const uint8_t* triangle = kTriangles[outside_first][rising];
+  return plane_height(corners[triangle[0]], corners[triangle[1]], corners[triangle[2]], x, y);
 }
 
 float bilinear_height_from_grid(const HeightGrid& heights, float x, float y) {
-  float fx = std::clamp(x / 24.0f, 0.0f, 8.0f);
-  float fy = std::clamp(y / 24.0f, 0.0f, 8.0f);
+  return bilinear_height_at(heights, grid_point(x, y));
+}
+
+float bilinear_height_at(const HeightGrid& heights, const GridPoint& p) {
+  float fx = std::clamp(p.cells_x, 0.0f, 8.0f);
+  float fy = std::clamp(p.cells_y, 0.0f, 8.0f);
   Span col = span_of(fx), row = span_of(fy);
   float tx = fx - static_cast<float>(col.near);
   float ty = fy - static_cast<float>(row.near);
@@ -105,14 +138,22 @@ float bilinear_height_from_grid(const HeightGrid& heights, float x, float y) {
 }
 
 float slope_at(const HeightGrid& heights, float x, float y) {
-  float fx = std::max(x / 24.0f, 0.0f);
-  float fy = std::max(y / 24.0f, 0.0f);
-  Span col = span_of(fx > 8.0f ? 8.0f : fx), row = span_of(fy > 8.0f ? 8.0f : fy);
-  float h00 = at(heights, col.near, row.near), h10 = at(heights, col.far, row.near);
-  float h01 = at(heights, col.near, row.far), h11 = at(heights, col.far, row.far);
-  float gx = (((h11 - h01) + (h10 - h00)) * 0.5f) / 24.0f;
-  float gy = (((h11 - h10) + (h01 - h00)) * 0.5f) / 24.0f;
-  return atanf(sqrtf(gx * gx + gy * gy));
+  return slope_at(heights, grid_point(x, y));
+}
+
+float slope_at(const HeightGrid& heights, const GridPoint& p) {
+  const SlopeCell cell = slope_cell(p);
+  return cell_slope(heights, cell.col, cell.row);
+}
+
+float CellSlopes::at(const GridPoint& p) {
+  const SlopeCell cell = slope_cell(p);
+  const size_t i = static_cast<size_t>(cell.col.near * 9 + cell.row.near);
+  if (!known_[i]) {
+    slopes_[i] = cell_slope(heights_, cell.col, cell.row);
+    known_[i] = true;
+  }
+  return slopes_[i];
 }
 
 }  // namespace torvanel::brambolt

@@ -61,10 +61,13 @@ class Obstacles {
       const Block& b = blocks_[i];
       const LaneMask apart = (b.min_x > max_x) | (b.min_y > max_y) | (b.neg_max_x > neg_min_x) |
                              (b.neg_max_y > neg_min_y);
-      const LaneMask hit = ~apart & in_use(i);
+      const LaneMask hit = ~apart;
       if (any(hit)) {
         size_t lane = 0;
         while (hit[lane] == 0) ++lane;
+        // Only the last block has lanes past the last box, and they all hold
+        // the same zero box: a hit in them is first at index size(), which
+        // reads as no overlap.
         return 4 * i + lane;
       }
     }
@@ -73,16 +76,8 @@ class Obstacles {
 
  private:
   struct Block {
-    Lanes min_x{}, min_y{}, neg_max_x{}, neg_max_y{};
+    Lanes min_x{}, min_y{}, neg_max_x{}, neg_max_y{};  // zeros in unused lanes
   };
-
-  // The lanes of block i that hold a box: all but in the last block.
-  LaneMask in_use(size_t i) const {
-    static constexpr LaneMask kFirst[5] = {
-        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
-    const size_t used = count_ - 4 * i;
-    return kFirst[used < 4 ? used : 4];
-  }
 
   std::vector<Block> blocks_;
   size_t count_ = 0;

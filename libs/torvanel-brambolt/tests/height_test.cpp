@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "grid_point.hpp"
 #include "torvanel/writer/encode_region.hpp"
 
 namespace torvanel::brambolt {
@@ -78,6 +81,42 @@ TEST(TrianglePlaneHeight, CellCentreLiesOnTheDiagonalTheHashPicks) {
   }
 }
 
+TEST(TrianglePlaneHeight, EachHalfOfTheCellIsItsOwnTrianglesPlane) {
+  // Heights four times the curved ones: every value below is a whole number.
+  HeightGrid g = grid_of([](int c, int r) { return 4 * curved(c, r); });
+  struct Case {
+    uint32_t landblock;
+    int cx, cy;
+    bool rising;
+  };
+  const Case cases[] = {{0x0000, 0, 0, true}, {0x0000, 1, 0, false}, {0x0100, 4, 4, true},
+                        {0x0100, 7, 7, false}};
+  for (const Case& c : cases) {
+    const float h00 = h(g, c.cx, c.cy), h01 = h(g, c.cx, c.cy + 1);
+    const float h10 = h(g, c.cx + 1, c.cy), h11 = h(g, c.cx + 1, c.cy + 1);
+    const float x0 = 24.0f * c.cx, y0 = 24.0f * c.cy;
+    struct Point {
+      float u, v;  // position in the cell, in quarters of a cell
+      float height;
+    };
+    // Two points a quarter of a cell off the diagonal on either side.
+    std::vector<Point> points;
+    if (c.rising) {
+      points = {{3, 1, h00 + (h10 - h00) * 0.75f + (h11 - h10) * 0.25f},
+                {1, 3, h00 + (h11 - h01) * 0.25f + (h01 - h00) * 0.75f}};
+    } else {
+      points = {{1, 1, h00 + (h10 - h00) * 0.25f + (h01 - h00) * 0.25f},
+                {3, 3, h11 + (h01 - h11) * 0.25f + (h10 - h11) * 0.25f}};
+    }
+    for (const Point& p : points) {
+      EXPECT_EQ(triangle_plane_height_from_grid(g, c.landblock, x0 + 6 * p.u, y0 + 6 * p.v),
+                p.height)
+          << std::hex << c.landblock << std::dec << " cell " << c.cx << "," << c.cy << " at "
+          << p.u << "," << p.v;
+    }
+  }
+}
+
 TEST(TrianglePlaneHeight, VerticesEdgesAndPointsOutsideUseTheClampedCell) {
   HeightGrid g = grid_of(curved);
   for (int c = 0; c <= 8; ++c) {
@@ -128,6 +167,29 @@ TEST(Slope, IsTheAngleOfTheCellsMeanGradient) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(slope_at(g, -50.0f, -1.0f), slope_at(g, 10.0f, 10.0f));
   EXPECT_EQ(slope_at(g, nan, nan), slope_at(g, 10.0f, 10.0f));
+}
+
+TEST(CellSlopes, GiveTheSlopeAtEveryPointAskedAgainAndAgain) {
+  HeightGrid g = grid_of(curved);
+  g[static_cast<size_t>(5 * 9 + 6)] = std::numeric_limits<float>::quiet_NaN();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Points of one cell and of its neighbours, in an order that returns to
+  // each cell, on and beyond the edges, and where a NaN height or coordinate
+  // is read.
+  const std::vector<std::pair<float, float>> points = {
+      {30, 50},   {47.9f, 71.9f}, {48, 72},  {30, 50},      {0, 0},    {-50, -1},  {nan, nan},
+      {192, 37},  {191.9f, 37},   {500, 37}, {37, 192},     {192, 192}, {inf, -inf}, {120, 130},
+      {121, 140}, {100, 37},      {0, 0},    {191.9f, 37}, {130, 150}, {48, 72},   {-0.0f, 5}};
+  CellSlopes slopes(g);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [x, y] : points) {
+      const float expected = slope_at(g, x, y);
+      const float cached = slopes.at(grid_point(x, y));
+      EXPECT_TRUE(cached == expected || (std::isnan(cached) && std::isnan(expected)))
+          << x << "," << y << ": " << cached << " != " << expected;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+// A landblock-local point together with its coordinates in cells, so that
+// the road test, the height and the slope taken at one point all read the
+// one quotient x / 24 (and y / 24) instead of dividing again.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "cell_index.hpp"
+#include "torvanel/brambolt/height.hpp"
+
+namespace torvanel::brambolt {
+
+struct GridPoint {
+  float x, y;
+  float cells_x, cells_y;  // x / 24 and y / 24
+  int32_t cell_x, cell_y;  // the cells that hold x and y: cell_at(cells_x), cell_at(cells_y)
+};
+
+inline GridPoint grid_point(float x, float y) {
+  const float cells_x = x / 24.0f, cells_y = y / 24.0f;
+  return {x, y, cells_x, cells_y, cell_at(cells_x), cell_at(cells_y)};
+}
+
+// triangle_plane_height_from_grid, bilinear_height_from_grid and slope_at
+// at a point.
+float triangle_plane_height_at(const HeightGrid& heights, uint32_t landblock_id,
+                               const GridPoint& p);
+float bilinear_height_at(const HeightGrid& heights, const GridPoint& p);
+float slope_at(const HeightGrid& heights, const GridPoint& p);
+
+// The slopes of one landblock's cells, each worked out the first time a
+// point in its cell asks: slope_at is the same everywhere inside a cell.
+// Holds a reference to the heights, which must outlive it.
+class CellSlopes {
+ public:
+  explicit CellSlopes(const HeightGrid& heights) : heights_(heights) {}
+
+  // slope_at(heights, p).
+  float at(const GridPoint& p);
+
+ private:
+  const HeightGrid& heights_;
+  // Indexed by the corner column and row the slope is read from, 0-8 each.
+  std::array<float, 81> slopes_{};
+  std::array<bool, 81> known_{};
+};
+
+}  // namespace torvanel::brambolt
