@@ -7,7 +7,7 @@
 _brambolt_programs="\
 brambolt --dat-dir --landblocks --region-did --out --throttle-ms --jobs --verbose --mode
 brambolt-verify --out --dat-dir --mode --region-did
-brambolt-synth --out --seed --landblocks --whole-world --min-archive-mib --min-portal-mib --min-cell-mib --min-local-mib
+brambolt-synth --out --force --seed --landblocks --whole-world --min-archive-mib --min-portal-mib --min-cell-mib --min-local-mib
 brambolt-preview --dat-dir --landblock --mode --region-did --svg --show-dropped
 brambolt-map --out --png --diff
 brambolt-explain --dat-dir --landblock --mode --region-did --json

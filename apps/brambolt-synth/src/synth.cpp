@@ -83,6 +83,27 @@ bake::Result<void> check_landblocks(const std::vector<uint16_t>& landblocks) {
   return {};
 }
 
+// Pointed at a game's folder by mistake, a run would destroy the only copy
+// of its archives: whatever stands under an archive's name stays unless the
+// user asks for it to be replaced.
+bake::Result<void> check_no_archives(const fs::path& out) {
+  for (const bake::Archive& archive : bake::kArchives) {
+    const fs::path path = out / archive.file;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    // Nothing under the name, or no directory on its way, is not_found;
+    // only a name that cannot be looked at at all leaves the type unknown.
+    if (status.type() == fs::file_type::not_found) continue;
+    if (status.type() == fs::file_type::none) {
+      return std::unexpected(
+          bake::Error(ec).context(fmt::format("look for `{}`", path.string())));
+    }
+    return std::unexpected(bake::Error::msg(
+        fmt::format("`{}` already exists; pass --force to replace it", path.string())));
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<uint16_t> whole_world() {
@@ -96,6 +117,7 @@ std::vector<uint16_t> whole_world() {
 
 bake::Result<SynthSummary> synthesize(const SynthOptions& o, Progress& progress) {
   TV_CHECK(check_landblocks(o.landblocks));
+  if (!o.force) TV_CHECK(check_no_archives(o.out));
   std::error_code ec;
   fs::create_directories(o.out, ec);
   if (ec) {

@@ -25,6 +25,8 @@ struct SynthOptions {
   uint64_t min_portal_bytes = 0;
   uint64_t min_cell_bytes = 0;
   uint64_t min_local_bytes = 0;
+  // Whether archives already in `out` may be replaced.
+  bool force = false;
 };
 
 struct SynthSummary {
@@ -39,7 +41,8 @@ std::vector<uint16_t> whole_world();
 
 // Writes the three archives into `options.out`, creating it. The same
 // options always give the same bytes. Refuses, before writing anything, a
-// landblock outside the world.
+// landblock outside the world and, unless `options.force`, an entry of any
+// type (a dangling symbolic link too) under an archive's name in `out`.
 bake::Result<SynthSummary> synthesize(const SynthOptions& options, Progress& progress);
 
 }  // namespace torvanel::synth

@@ -42,6 +42,9 @@ std::variant<SynthCli, SynthCliExit> parse_synth_cli(int argc, const char* const
     app.add_option("--out", cli.out, "Directory to write the three archives into; created if missing")
         ->type_name("DIR")
         ->required();
+    app.add_flag("--force", cli.force,
+                 "Replace archives already in --out; without it, finding one is an error and "
+                 "nothing is written");
     app.add_option_function<std::string>(
            "--seed",
            [&cli](const std::string& text) {
@@ -87,6 +90,7 @@ bake::Result<SynthOptions> to_options(const SynthCli& cli) {
   SynthOptions o;
   o.out = cli.out;
   o.seed = cli.seed;
+  o.force = cli.force;
   if (cli.whole_world) {
     o.landblocks = whole_world();
   } else {

@@ -14,6 +14,7 @@ namespace torvanel::synth {
 // The parsed command line of brambolt-synth, one field per option.
 struct SynthCli {
   std::string out;
+  bool force = false;
   uint64_t seed = 1;
   std::string landblocks;
   bool whole_world = false;

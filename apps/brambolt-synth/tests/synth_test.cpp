@@ -272,13 +272,71 @@ TEST(Synthesize, RefusesLandblocksOutsideTheWorldBeforeWriting) {
   }
 }
 
+// Whatever stands under an archive's name in the output directory, be it
+// a file, a directory or a symbolic link (dangling or not), stops the run
+// before anything is written, and the message names it.
+TEST(Synthesize, RefusesToReplaceAnythingUnderAnArchiveName) {
+  struct Entry {
+    const char* kind;
+    void (*make)(const TempDir& dir, std::string_view name);
+  };
+  const Entry entries[] = {
+      {"file",
+       [](const TempDir& d, std::string_view n) { d.write_file(n, "the only copy"); }},
+      {"directory",
+       [](const TempDir& d, std::string_view n) { fs::create_directory(d.path() / n); }},
+      {"link to a directory",
+       [](const TempDir& d, std::string_view n) { fs::create_symlink(d.path(), d.path() / n); }},
+      {"dangling link",
+       [](const TempDir& d, std::string_view n) { fs::create_symlink("nowhere", d.path() / n); }},
+  };
+  for (std::string_view file : {kPortalFile, kCellFile, kLocalFile}) {
+    for (const Entry& entry : entries) {
+      SCOPED_TRACE(fmt::format("{} {}", entry.kind, file));
+      TempDir tmp;
+      entry.make(tmp, file);
+      const fs::path found = tmp.path() / file;
+      const fs::file_type type = fs::symlink_status(found).type();
+      Progress quiet(false);
+      auto summary = synthesize({.out = tmp.path(), .landblocks = {0xA9B4}}, quiet);
+      ASSERT_FALSE(summary);
+      EXPECT_EQ(summary.error().chain(),
+                std::vector<std::string>{fmt::format(
+                    "`{}` already exists; pass --force to replace it", found.string())});
+      std::vector<fs::path> left;
+      for (const auto& e : fs::directory_iterator(tmp.path())) left.push_back(e.path());
+      EXPECT_EQ(left, std::vector<fs::path>{found});
+      EXPECT_EQ(fs::symlink_status(found).type(), type);
+      if (type == fs::file_type::regular) EXPECT_EQ(read_file(found), "the only copy");
+    }
+  }
+}
+
+// With --force the archives in the way are replaced by exactly what a
+// fresh directory receives.
+TEST(Synthesize, ForceReplacesTheArchives) {
+  TempDir fresh, old;
+  const SynthOptions options{.out = fresh.path(), .seed = 4, .landblocks = {0xA9B4}};
+  write_world(options);
+  for (std::string_view file : {kPortalFile, kCellFile, kLocalFile}) {
+    old.write_file(file, "an older world");
+  }
+  SynthOptions forced = options;
+  forced.out = old.path();
+  forced.force = true;
+  write_world(forced);
+  const auto written = test_support::read_dir_files(old.path());
+  EXPECT_EQ(written.size(), 3u);
+  EXPECT_EQ(written, test_support::read_dir_files(fresh.path()));
+}
+
 // An archive that cannot be put in place fails the run and leaves no
 // half-written file behind.
 TEST(Synthesize, FailedWriteLeavesNoPartialFile) {
   TempDir tmp;
   fs::create_directories(tmp.path() / kCellFile / "occupied");
   Progress quiet(false);
-  auto summary = synthesize({.out = tmp.path(), .landblocks = {0xA9B4}}, quiet);
+  auto summary = synthesize({.out = tmp.path(), .landblocks = {0xA9B4}, .force = true}, quiet);
   ASSERT_FALSE(summary);
   EXPECT_EQ(summary.error().chain().front(),
             fmt::format("rename {0}.partial to {0}", (tmp.path() / kCellFile).string()));

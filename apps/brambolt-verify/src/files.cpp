@@ -21,7 +21,7 @@ std::expected<UniqueFd, std::string> open_regular(const std::filesystem::path& p
   UniqueFd fd(common::retry_on_eintr(
       [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
   if (!fd.valid()) {
-    if (errno == ENOENT) return std::unexpected("missing");
+    if (errno == ENOENT) return std::unexpected(std::string(kMissing));
     return std::unexpected(fmt::format("cannot open: {}", IoError::last_os_error().text()));
   }
   struct stat st;

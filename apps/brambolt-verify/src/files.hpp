@@ -13,8 +13,11 @@
 
 namespace torvanel::verify {
 
+// What open_regular says of a name under which nothing exists.
+inline constexpr std::string_view kMissing = "missing";
+
 // Opens `path` for reading when it is a regular file (symbolic links
-// followed). Otherwise says what it is instead: "missing", "not a regular
+// followed). Otherwise says what it is instead: kMissing, "not a regular
 // file", or "cannot open: {system error}". Never blocks on a FIFO.
 std::expected<common::UniqueFd, std::string> open_regular(const std::filesystem::path& path);
 

@@ -170,7 +170,11 @@ VerifyReport verify_output_dir(const VerifyOptions& options) {
   const std::string manifest_name(bake::kManifestName);
   Manifest manifest;
   if (auto text = read_small_file(out / manifest_name, kManifestLimit); !text) {
-    report.add(manifest_name, 0, text.error());
+    // The bake writes its manifest last: without one, the directory holds
+    // at most a bake that was cut short.
+    report.add(manifest_name, 0,
+               text.error() == kMissing ? "missing: this directory holds no complete run"
+                                        : std::move(text).error());
   } else {
     manifest = check_manifest(*text, manifest_name, report);
   }

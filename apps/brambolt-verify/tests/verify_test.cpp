@@ -182,7 +182,13 @@ TEST_F(VerifyBake, EachDamageIsReportedWithItsFileAndLine) {
        {{kBare, 0, "not a regular file"}}},
       {"manifest missing",
        [&] { fs::remove(out("bake-source.sha256")); },
-       {{"bake-source.sha256", 0, "missing"}}},
+       {{"bake-source.sha256", 0, "missing: this directory holds no complete run"}}},
+      {"manifest that is a directory",
+       [&] {
+         fs::remove(out("bake-source.sha256"));
+         fs::create_directory(out("bake-source.sha256"));
+       },
+       {{"bake-source.sha256", 0, "not a regular file"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,6 +264,14 @@ TEST_F(VerifyBake, ExitStatusAndOutputOfTheTool) {
   EXPECT_TRUE(run.out.ends_with("verified 3 placement files, " + std::to_string(total_lines()) +
                                 " lines: 2 problems\n"))
       << run.out;
+
+  const fs::path empty = tmp.path() / "empty";
+  fs::create_directory(empty);
+  run = run_verify({"--out", empty.string()});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out,
+            "bake-source.sha256: missing: this directory holds no complete run\n"
+            "verified 0 placement files, 0 lines: 1 problem\n");
 
   run = run_verify({"--out", (tmp.path() / "absent").string()});
   EXPECT_EQ(run.exit_status, 1);

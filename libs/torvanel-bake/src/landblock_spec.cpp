@@ -10,6 +10,8 @@
 namespace torvanel::bake {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view strip_repeated(std::string_view text, std::string_view prefix) {
   while (text.starts_with(prefix)) text.remove_prefix(prefix.size());
   return text;
@@ -65,6 +67,9 @@ Result<std::vector<uint16_t>> parse_list_file(std::string_view path) {
                  fmt::format("read landblock list `{}`", path));
   std::vector<uint16_t> ids;
   std::string_view rest = text;
+  // A byte-order mark, which some editors put at the start of a UTF-8
+  // file, belongs to no line; anywhere else it is text like any other.
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
   for (size_t number = 1; !rest.empty(); ++number) {
     size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);

@@ -167,6 +167,10 @@ TEST(ParseLandblockSpec, ListFileKeepsOrderAndDuplicatesAndSkipsBlankAndCommentL
       {"  # indented comment\n\t\n0XFFFF\n", {0xFFFF}},
       {"\n\n# only comments\n   \n#0xA9B4\n", {}},
       {"", {}},
+      // A UTF-8 byte-order mark at the very start belongs to no line.
+      {"\xEF\xBB\xBF" "0xA9B4\r\n0xA9B5\r\n", {0xA9B4, 0xA9B5}},
+      {"\xEF\xBB\xBF# list\n0xA9B4\n", {0xA9B4}},
+      {"\xEF\xBB\xBF", {}},
   };
   for (const Case& c : cases) {
     auto path = dir.write_file("ids.txt", c.contents);
@@ -197,6 +201,13 @@ TEST(ParseLandblockSpec, ListFileLineErrorsNameTheLine) {
       {"0x\n", {"landblock list `{path}` line 1", "parse hex u32 `0x`", kEmpty}},
       {"0xA9B4\n 0x1A9B4 \n",
        {"landblock id `0x1A9B4` is wider than 16 bits — expected packed key", kNarrowing}},
+      // A byte-order mark anywhere but at the very start is part of its line.
+      {"0xA9B4\n\xEF\xBB\xBF" "0xA9B5\n",
+       {"landblock list `{path}` line 2", "parse hex u32 `\xEF\xBB\xBF" "0xA9B5`", kInvalid}},
+      {" \xEF\xBB\xBF" "0xA9B4\n",
+       {"landblock list `{path}` line 1", "parse hex u32 `\xEF\xBB\xBF" "0xA9B4`", kInvalid}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "0xA9B4\n",
+       {"landblock list `{path}` line 1", "parse hex u32 `\xEF\xBB\xBF" "0xA9B4`", kInvalid}},
   };
   for (const Case& c : cases) {
     auto path = dir.write_file("ids.txt", c.contents).string();

@@ -26,7 +26,8 @@ Result<uint16_t> parse_landblock_id(std::string_view text);
 // The landblocks to bake, in bake order, from the text of --landblocks
 // (trimmed first):
 //   "@<path>"  one hex id per line of the file; blank lines and lines whose
-//              first non-blank character is "#" are skipped
+//              first non-blank character is "#" are skipped, and so is a
+//              UTF-8 byte-order mark at the very start of the file
 //   "<lo>..<hi>" every landblock whose column and row lie between those of
 //              lo and hi, column by column, rows ascending within a column
 //   "<id>"     that one landblock
