@@ -57,6 +57,18 @@ Result<void> create_out_dir(const fs::path& out) {
   return {};
 }
 
+// One bake at a time in an output directory: the lock is held until the
+// run's process ends.
+Result<common::UniqueFd> lock_out_dir(const fs::path& out) {
+  TV_TRY_CONTEXT(std::optional<common::UniqueFd> lock, common::try_lock_directory(out),
+                 fmt::format("lock --out `{}`", path_text(out)));
+  if (!lock) {
+    return std::unexpected(bake::Error::msg(
+        fmt::format("--out `{}` is in use by another bake", path_text(out))));
+  }
+  return std::move(*lock);
+}
+
 // A landblock made ready on a worker: everything of it but the writing,
 // which the writer does in list order.
 struct PreparedLandblock {
@@ -175,6 +187,7 @@ Result<void> run(const Cli& cli) {
   TV_TRY(RunConfig config, resolve_config(cli));
   spdlog::info("{}", format_banner(cli, config));
   TV_CHECK(create_out_dir(cli.out));
+  TV_TRY(const common::UniqueFd out_lock, lock_out_dir(cli.out));
   TV_TRY(bake::DatDirCheck inputs,
          bake::check_dat_dir(cli.dat_dir, cli.jobs > 1 ? bake::ArchiveHashing::kConcurrent
                                                        : bake::ArchiveHashing::kInTurn));
@@ -188,6 +201,9 @@ Result<void> run(const Cli& cli) {
   const size_t workers = worker_count(cli, config.landblocks.size());
   std::vector<WorkerCaches> caches(std::max<size_t>(workers, 1));
   const bake::LandblockWriter writer(cli.out);
+  // From here on the directory is being rewritten: until the new manifest
+  // is written, it holds no complete run.
+  TV_CHECK(bake::remove_manifest(cli.out));
 
   auto produce = [&](size_t worker, size_t i) {
     return prepare(bake_inputs, caches[worker], config.landblocks[i]);

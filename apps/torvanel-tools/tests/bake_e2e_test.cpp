@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -228,9 +232,65 @@ TEST_F(BakeRun, CorruptTerrainRecordEndsTheRunKeepingWhatWasWritten) {
   const std::map<std::string, std::string> expected = {
       {"0xA9B4.scenery.jsonl", expected_jsonl(0xA9B4, BakeMode::AceCompat)},
       {"0xA9B4.scenery.jsonl.sha256", sha256_of(jsonl_path(0xA9B4)) + "\n"},
-      {"bake-source.sha256", "an earlier run's manifest\n"},
   };
+  // The earlier run's manifest is gone: it vouched for files this run
+  // replaced, and this run is not complete.
   EXPECT_EQ(read_dir_files(out_dir()), expected);
+}
+
+// A run that is refused before its first landblock changes nothing in
+// --out; one that gets that far removes the earlier manifest first. Only a
+// regular file is removed: a directory or a link under the manifest's name
+// stays, unfollowed, and the run fails on it at the end as it always has.
+TEST_F(BakeRun, AnEarlierManifestGoesWhenTheFirstLandblockIsWritten) {
+  world.add_landblock(0xA9B4);
+  fs::create_directories(out_dir());
+  tmp.write_file("out/bake-source.sha256", "an earlier run's manifest\n");
+  ProcessResult refused = bake("0xA9B4", {"--region-did", "0x13000099"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(read_dir_files(out_dir()),
+            (std::map<std::string, std::string>{
+                {"bake-source.sha256", "an earlier run's manifest\n"}}));
+
+  const fs::path victim = tmp.path() / "victim";
+  tmp.write_file("victim", "precious");
+  for (const bool link : {false, true}) {
+    fs::remove_all(out_dir());
+    fs::create_directories(out_dir());
+    if (link) {
+      fs::create_symlink(victim, out_dir() / "bake-source.sha256");
+    } else {
+      fs::create_directory(out_dir() / "bake-source.sha256");
+    }
+    ProcessResult r = bake("0xA9B4");
+    EXPECT_EQ(r.exit_status, 1) << link;
+    EXPECT_TRUE(r.err.starts_with("Error: write " + (out_dir() / "bake-source.sha256").string()))
+        << r.err;
+    EXPECT_EQ(fs::is_symlink(out_dir() / "bake-source.sha256"), link);
+    EXPECT_EQ(fs::is_directory(fs::symlink_status(out_dir() / "bake-source.sha256")), !link);
+    EXPECT_EQ(read_file(victim), "precious");
+  }
+}
+
+// While one bake holds --out, another ends at once and writes nothing.
+TEST_F(BakeRun, ASecondBakeIntoTheSameDirectoryIsRefused) {
+  world.add_landblock(0xA9B4);
+  fs::create_directories(out_dir());
+  tmp.write_file("out/bake-source.sha256", "the running bake's manifest\n");
+  const int held = ::open(out_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  ProcessResult r = bake("0xA9B4");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "Error: --out `" + out_dir().string() + "` is in use by another bake\n");
+  EXPECT_EQ(read_dir_files(out_dir()),
+            (std::map<std::string, std::string>{
+                {"bake-source.sha256", "the running bake's manifest\n"}}));
+
+  ::close(held);  // the lock goes with its holder
+  ProcessResult after = bake("0xA9B4");
+  EXPECT_EQ(after.exit_status, 0) << after.err;
 }
 
 TEST_F(BakeRun, RegionThatIsMissingOrDoesNotDecodeEndsTheRun) {

@@ -118,8 +118,8 @@ TEST_F(OutputFailure, DiskFillingUpEndsTheRunKeepingEarlierFiles) {
   const std::map<std::string, std::string> expected = {
       {"0xA9B4.scenery.jsonl", ""},
       {"0xA9B4.scenery.jsonl.sha256", clean.at("0xA9B4.scenery.jsonl.sha256")},
-      {"bake-source.sha256", "an earlier run's manifest\n"},
   };
+  // The earlier run's manifest is gone: it vouched for other files.
   EXPECT_EQ(files, expected);
 }
 

@@ -1,6 +1,15 @@
 #include "torvanel/bake/manifest.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
 #include <fmt/format.h>
+
+#include "torvanel/common/file_io.hpp"
+#include "torvanel/common/io_error.hpp"
 
 #include "torvanel/bake/text_file.hpp"
 
@@ -29,6 +38,20 @@ std::string format_manifest(std::string_view portal_hash, std::string_view cell_
 
 Result<void> write_manifest(const std::filesystem::path& out, std::string_view text) {
   return write_text_file(out / kManifestName, text);
+}
+
+Result<void> remove_manifest(const std::filesystem::path& out) {
+  const std::filesystem::path path = out / kManifestName;
+  // A name that cannot be looked at holds no manifest this run could
+  // remove; the manifest's write at the end reports what stands there.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    Error cause(common::IoError::last_os_error());
+    return std::unexpected(
+        std::move(cause).context(fmt::format("remove {}", common::path_text(path))));
+  }
+  return {};
 }
 
 }  // namespace torvanel::bake

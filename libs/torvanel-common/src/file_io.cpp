@@ -1,7 +1,10 @@
 #include "torvanel/common/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "torvanel/common/utf8.hpp"
 
@@ -52,6 +55,18 @@ std::expected<UniqueFd, IoError> open_for_output_at(int dir_fd, const char* name
     return ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
   }));
   if (!fd.valid()) return std::unexpected(IoError::last_os_error());
+  return fd;
+}
+
+std::expected<std::optional<UniqueFd>, IoError> try_lock_directory(
+    const std::filesystem::path& path) {
+  UniqueFd fd(retry_on_eintr(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (!fd.valid()) return std::unexpected(IoError::last_os_error());
+  if (retry_on_eintr([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
+    if (errno == EWOULDBLOCK) return std::nullopt;
+    return std::unexpected(IoError::last_os_error());
+  }
   return fd;
 }
 

@@ -42,4 +42,10 @@ std::string format_manifest(std::string_view portal_hash, std::string_view cell_
 // Fails with "write {path}" and the system error.
 Result<void> write_manifest(const std::filesystem::path& out, std::string_view text);
 
+// Removes out/bake-source.sha256 when it is a regular file, so that a run
+// cut short leaves no manifest vouching for files it did not write. Anything
+// else under that name (a directory, a symbolic link) is left alone and not
+// followed. Fails with "remove {path}" and the system error.
+Result<void> remove_manifest(const std::filesystem::path& out);
+
 }  // namespace torvanel::bake

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -73,6 +74,14 @@ std::expected<UniqueFd, IoError> open_for_output(const std::filesystem::path& pa
 // open_for_output of `name` inside the directory open as `dir_fd`.
 std::expected<UniqueFd, IoError> open_for_output_at(int dir_fd, const char* name,
                                                     mode_t mode = 0666);
+
+// Opens the directory and takes an exclusive advisory lock (flock) on it
+// without waiting: nothing is created, and the lock goes when the
+// descriptor is closed, however the process ends. Holds nothing when
+// another open descriptor holds the lock: the caller says why. Fails with
+// the system error when the directory does not open.
+std::expected<std::optional<UniqueFd>, IoError> try_lock_directory(
+    const std::filesystem::path& path);
 
 // A handle on a directory, symbolic links followed, good only as the
 // directory of the *_at calls: it needs no read permission on the
