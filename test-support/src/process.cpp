@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <utility>
 
+#include "exec_args.hpp"
 #include "torvanel/common/file_io.hpp"
-
-extern char** environ;
+#include "torvanel/common/try.hpp"
 
 namespace torvanel::test_support {
 namespace {
@@ -38,33 +38,6 @@ struct Pipe {
     }
   }
 };
-
-std::vector<std::string> child_environment(const ProcessSpec& spec) {
-  std::map<std::string, std::string> vars;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view text = *entry;
-    size_t equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
-    vars[std::string(text.substr(0, equals))] = std::string(text.substr(equals + 1));
-  }
-  for (const auto& [name, value] : spec.env) {
-    if (value) {
-      vars[name] = *value;
-    } else {
-      vars.erase(name);
-    }
-  }
-  std::vector<std::string> env;
-  for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
-  return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (std::string& text : texts) out.push_back(text.data());
-  out.push_back(nullptr);
-  return out;
-}
 
 // Hands the errno value of a failed start to the parent and ends the child.
 [[noreturn]] void fail_child(int status_fd, int code) {
@@ -123,12 +96,8 @@ bool drain(int out_fd, int err_fd, ProcessResult& result,
 
 }  // namespace
 
-std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
-  std::vector<std::string> args{spec.program.string()};
-  args.insert(args.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env = child_environment(spec);
-  std::vector<char*> argv = pointers(args);
-  std::vector<char*> envp = pointers(env);
+std::expected<RunningProcess, std::string> start_process(const ProcessSpec& spec) {
+  ExecArgs exec_args(spec);
 
   Pipe out, err, status;
   if (!out.open() || !err.open() || !status.open()) {
@@ -147,7 +116,7 @@ std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
     status.close_all();
     return std::unexpected(std::string("fork: ") + std::strerror(code));
   }
-  if (pid == 0) exec_child(spec, out, err, status, argv.data(), envp.data());
+  if (pid == 0) exec_child(spec, out, err, status, exec_args.argv(), exec_args.envp());
 
   ::close(out.write);
   ::close(err.write);
@@ -156,24 +125,52 @@ std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
   const ssize_t got = common::retry_on_eintr(
       [&] { return ::read(status.read, &exec_errno, sizeof exec_errno); });
   ::close(status.read);
-
-  ProcessResult result;
-  if (got <= 0) result.timed_out = !drain(out.read, err.read, result, deadline);
-  if (got > 0 || result.timed_out) ::kill(pid, SIGKILL);
-  ::close(out.read);
-  ::close(err.read);
-
-  int wait_status = 0;
-  common::retry_on_eintr([&] { return ::waitpid(pid, &wait_status, 0); });
   if (got > 0) {
+    ::close(out.read);
+    ::close(err.read);
+    common::retry_on_eintr([&] { return ::waitpid(pid, nullptr, 0); });
     return std::unexpected("start " + spec.program.string() + ": " + std::strerror(exec_errno));
   }
+  return RunningProcess(pid, out.read, err.read, deadline);
+}
+
+RunningProcess::RunningProcess(RunningProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      out_(std::exchange(other.out_, -1)),
+      err_(std::exchange(other.err_, -1)),
+      deadline_(other.deadline_) {}
+
+RunningProcess::~RunningProcess() {
+  if (pid_ < 0) return;
+  ::kill(pid_, SIGKILL);
+  ::close(out_);
+  ::close(err_);
+  common::retry_on_eintr([&] { return ::waitpid(pid_, nullptr, 0); });
+}
+
+void RunningProcess::kill(int signal) const { ::kill(pid_, signal); }
+
+ProcessResult RunningProcess::finish() {
+  ProcessResult result;
+  result.timed_out = !drain(out_, err_, result, deadline_);
+  if (result.timed_out) ::kill(pid_, SIGKILL);
+  ::close(out_);
+  ::close(err_);
+
+  int wait_status = 0;
+  common::retry_on_eintr([&] { return ::waitpid(pid_, &wait_status, 0); });
+  pid_ = -1;
   if (WIFEXITED(wait_status)) {
     result.exit_status = WEXITSTATUS(wait_status);
   } else if (WIFSIGNALED(wait_status)) {
     result.term_signal = WTERMSIG(wait_status);
   }
   return result;
+}
+
+std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
+  TV_TRY(RunningProcess child, start_process(spec));
+  return child.finish();
 }
 
 ProcessResult run_checked(const ProcessSpec& spec) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -39,9 +41,41 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs the child with standard input from /dev/null and both output
-// streams captured, and waits for it. Fails only when the child could not
-// be started (the text says why).
+// A child started by start_process, with both output streams captured.
+// Whatever it writes waits in a pipe until finish() reads it: a child that
+// writes more than a pipe holds (64 KiB) stalls until then. A child not
+// finished when the object goes is killed and waited for.
+class RunningProcess {
+ public:
+  RunningProcess(RunningProcess&& other) noexcept;
+  RunningProcess& operator=(RunningProcess&&) = delete;
+  ~RunningProcess();
+
+  pid_t pid() const { return pid_; }
+  // Sends `signal` to the child.
+  void kill(int signal) const;
+  // Reads both streams to their end and waits for the child. A child still
+  // running at the spec's timeout (counted from its start) is killed and
+  // reported as timed out. Called once.
+  ProcessResult finish();
+
+ private:
+  friend std::expected<RunningProcess, std::string> start_process(const ProcessSpec& spec);
+  RunningProcess(pid_t pid, int out, int err, std::chrono::steady_clock::time_point deadline)
+      : pid_(pid), out_(out), err_(err), deadline_(deadline) {}
+
+  pid_t pid_;
+  int out_;
+  int err_;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+// Starts the child with standard input from /dev/null and both output
+// streams captured. Fails only when the child could not be started (the
+// text says why).
+std::expected<RunningProcess, std::string> start_process(const ProcessSpec& spec);
+
+// start_process, then finish().
 std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec);
 
 // Runs the child as run_process does, for a test: a child that could not be
