@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <spdlog/sinks/ansicolor_sink.h>
@@ -39,6 +41,29 @@ bool colour_wanted() {
   const char* no_color = std::getenv("NO_COLOR");
   return ::isatty(STDERR_FILENO) == 1 && (no_color == nullptr || *no_color == '\0');
 }
+
+// A sink that writes through another one with the status line out of the
+// way: erased before each line, drawn again after it.
+class StatusLineSink final : public spdlog::sinks::sink {
+ public:
+  StatusLineSink(std::shared_ptr<spdlog::sinks::sink> inner, std::shared_ptr<StatusLine> line)
+      : inner_(std::move(inner)), line_(std::move(line)) {}
+
+  void log(const spdlog::details::log_msg& msg) override {
+    line_->suspend();
+    inner_->log(msg);
+    line_->resume();
+  }
+  void flush() override { inner_->flush(); }
+  void set_pattern(const std::string& pattern) override { inner_->set_pattern(pattern); }
+  void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override {
+    inner_->set_formatter(std::move(formatter));
+  }
+
+ private:
+  std::shared_ptr<spdlog::sinks::sink> inner_;
+  std::shared_ptr<StatusLine> line_;
+};
 
 }  // namespace
 
@@ -86,11 +111,13 @@ std::unique_ptr<spdlog::formatter> LogLineFormatter::clone() const {
   return std::make_unique<LogLineFormatter>();
 }
 
-void setup_logging(bool verbose) {
+void setup_logging(bool verbose, std::shared_ptr<StatusLine> status_line) {
   using spdlog::color_mode;
-  auto sink = std::make_shared<spdlog::sinks::ansicolor_stderr_sink_st>(
-      colour_wanted() ? color_mode::always : color_mode::never);
+  std::shared_ptr<spdlog::sinks::sink> sink =
+      std::make_shared<spdlog::sinks::ansicolor_stderr_sink_st>(
+          colour_wanted() ? color_mode::always : color_mode::never);
   sink->set_formatter(std::make_unique<LogLineFormatter>());
+  if (status_line) sink = std::make_shared<StatusLineSink>(std::move(sink), std::move(status_line));
   auto logger = std::make_shared<spdlog::logger>(std::string(kLogTarget), std::move(sink));
 
   const char* filter = std::getenv("SPDLOG_LEVEL");

@@ -7,6 +7,8 @@
 #include <spdlog/common.h>
 #include <spdlog/formatter.h>
 
+#include "status_line.hpp"
+
 namespace torvanel::tools {
 
 // The target of every log record of the tool.
@@ -17,8 +19,9 @@ inline constexpr std::string_view kLogTarget = "brambolt";
 // for the target, if any; otherwise the program's default, WARN, or INFO
 // when `verbose`: the default replaces any global level the environment
 // gives. The level name is coloured when standard error is a terminal and
-// NO_COLOR is unset or empty.
-void setup_logging(bool verbose);
+// NO_COLOR is unset or empty. With a `status_line` (null for none), each
+// log line is written with the status line erased and drawn again after it.
+void setup_logging(bool verbose, std::shared_ptr<StatusLine> status_line);
 
 // The level that a filter in SPDLOG_LEVEL syntax ("debug,brambolt=off":
 // comma-separated "target=level" entries, a bare level being the global

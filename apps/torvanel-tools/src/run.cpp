@@ -1,23 +1,22 @@
 #include "run.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <numeric>
 #include <optional>
 #include <span>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "config.hpp"
+#include "interrupt.hpp"
 #include "ordered_pipeline.hpp"
+#include "progress_bar.hpp"
 #include "torvanel/bake/caches.hpp"
 #include "torvanel/bake/landblock_files.hpp"
 #include "torvanel/bake/manifest.hpp"
@@ -148,13 +147,6 @@ size_t worker_count(const Cli& cli, size_t landblocks) {
   return static_cast<size_t>(std::min<uint64_t>({cli.jobs, landblocks, kMaxWorkers}));
 }
 
-void throttle(uint64_t ms) {
-  if (ms == 0) return;
-  // Clamped to what the clock type holds; that is centuries anyway.
-  const uint64_t clamped = std::min<uint64_t>(ms, std::numeric_limits<int64_t>::max());
-  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(clamped)));
-}
-
 // The one summary line, straight to standard error whatever the log filter.
 void print_summary(std::span<const uint64_t> counts, uint64_t skipped) {
   if (auto s = distribution_summary(counts)) {
@@ -183,7 +175,7 @@ std::optional<DistributionSummary> distribution_summary(std::span<const uint64_t
   return summary;
 }
 
-Result<void> run(const Cli& cli) {
+std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
   TV_TRY(RunConfig config, resolve_config(cli));
   spdlog::info("{}", format_banner(cli, config));
   TV_CHECK(create_out_dir(cli.out));
@@ -201,14 +193,20 @@ Result<void> run(const Cli& cli) {
   const size_t workers = worker_count(cli, config.landblocks.size());
   std::vector<WorkerCaches> caches(std::max<size_t>(workers, 1));
   const bake::LandblockWriter writer(cli.out);
+  // An interrupt before the first landblock leaves --out as it was.
+  if (const int signal = interrupt_signal()) {
+    return std::unexpected(RunError::interrupted(signal, 0, config.landblocks.size()));
+  }
   // From here on the directory is being rewritten: until the new manifest
   // is written, it holds no complete run.
   TV_CHECK(bake::remove_manifest(cli.out));
+  ProgressBar bar(status_line, config.landblocks.size());
 
   auto produce = [&](size_t worker, size_t i) {
     return prepare(bake_inputs, caches[worker], config.landblocks[i]);
   };
   auto consume = [&](size_t i, PreparedLandblock prepared) {
+    if (interrupt_signal() != 0) return false;
     auto count = write_prepared(writer, config.landblocks[i], prepared);
     if (!count) {
       failure = std::move(count).error();
@@ -219,16 +217,23 @@ Result<void> run(const Cli& cli) {
     } else {
       ++skipped;
     }
-    throttle(cli.throttle_ms);
+    sleep_unless_interrupted(cli.throttle_ms);
     const uint64_t processed = i + 1;
     if (cli.verbose && processed % kProgressEvery == 0) {
       spdlog::info("progress: {}/{} LBs baked ({} skipped so far)", processed,
                    config.landblocks.size(), skipped);
     }
+    bar.update(processed);
     return true;
   };
   run_ordered(config.landblocks.size(), workers, kWindowPerWorker * workers, produce, consume);
+  bar.finish();
   if (failure) return std::unexpected(std::move(*failure));
+  if (const int signal = interrupt_signal()) {
+    // Every landblock finished is either counted or skipped.
+    return std::unexpected(RunError::interrupted(signal, counts.size() + skipped,
+                                                 config.landblocks.size()));
+  }
 
   TV_CHECK(bake::write_manifest(
       cli.out, bake::format_manifest(inputs.portal_hash, inputs.cell_hash, inputs.local_hash,

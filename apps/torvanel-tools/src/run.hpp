@@ -4,8 +4,11 @@
 #include <optional>
 #include <span>
 
+#include <expected>
+
 #include "cli.hpp"
-#include "torvanel/bake/error.hpp"
+#include "run_error.hpp"
+#include "status_line.hpp"
 
 namespace torvanel::tools {
 
@@ -15,8 +18,11 @@ namespace torvanel::tools {
 // every listed landblock in order and writes its files, then writes the
 // manifest and prints the summary line. Any failure ends the run at once
 // and is returned; the files of the landblocks baked before it stay, and no
-// manifest is written.
-bake::Result<void> run(const Cli& cli);
+// manifest is written. So does an interrupt (see interrupt.hpp), seen
+// before the earlier manifest is removed and before each landblock and the
+// manifest are written. Its progress is shown on `status_line`, if any,
+// which is clear again when run() returns.
+std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line);
 
 // The spread of the per-landblock placement counts of a run, for its
 // summary line.
