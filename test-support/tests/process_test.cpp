@@ -69,5 +69,33 @@ TEST(RunProcess, FailsWhenTheProgramCannotStart) {
   EXPECT_EQ(result.error(), "start /nonexistent/brambolt: No such file or directory");
 }
 
+// A started child runs until it is signalled.
+TEST(StartProcess, ASignalledChildReportsTheSignal) {
+  auto child = start_process(shell("exec sleep 30"));
+  ASSERT_TRUE(child.has_value()) << child.error();
+  child->kill(SIGTERM);
+  ProcessResult r = child->finish();
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, -1);
+  EXPECT_EQ(r.term_signal, SIGTERM);
+
+  ProcessSpec missing;
+  missing.program = "/nonexistent/brambolt";
+  auto failed = start_process(missing);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "start /nonexistent/brambolt: No such file or directory");
+}
+
+// A child that is never finished is killed and waited for when it goes.
+TEST(StartProcess, AnUnfinishedChildIsKilledWithItsHandle) {
+  pid_t pid = -1;
+  {
+    auto child = start_process(shell("exec sleep 30"));
+    ASSERT_TRUE(child.has_value()) << child.error();
+    pid = child->pid();
+  }
+  EXPECT_EQ(::kill(pid, 0), -1);  // reaped: no such process
+}
+
 }  // namespace
 }  // namespace torvanel::test_support
