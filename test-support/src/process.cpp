@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <thread>
+#include <utility>
 
 #include "torvanel/common/file_io.hpp"
 
@@ -123,7 +125,19 @@ bool drain(int out_fd, int err_fd, ProcessResult& result,
 
 }  // namespace
 
-std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      out_(std::exchange(other.out_, -1)),
+      err_(std::exchange(other.err_, -1)),
+      deadline_(other.deadline_) {}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ < 0) return;
+  ::kill(pid_, SIGKILL);
+  wait();
+}
+
+std::expected<ChildProcess, std::string> ChildProcess::start(const ProcessSpec& spec) {
   std::vector<std::string> args{spec.program.string()};
   args.insert(args.end(), spec.args.begin(), spec.args.end());
   std::vector<std::string> env = child_environment(spec);
@@ -138,7 +152,7 @@ std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
     status.close_all();
     return std::unexpected(std::string("pipe: ") + std::strerror(code));
   }
-  auto deadline = std::chrono::steady_clock::now() + spec.timeout;
+  const auto deadline = std::chrono::steady_clock::now() + spec.timeout;
   pid_t pid = ::fork();
   if (pid < 0) {
     int code = errno;
@@ -156,24 +170,52 @@ std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
   const ssize_t got = common::retry_on_eintr(
       [&] { return ::read(status.read, &exec_errno, sizeof exec_errno); });
   ::close(status.read);
-
-  ProcessResult result;
-  if (got <= 0) result.timed_out = !drain(out.read, err.read, result, deadline);
-  if (got > 0 || result.timed_out) ::kill(pid, SIGKILL);
-  ::close(out.read);
-  ::close(err.read);
-
-  int wait_status = 0;
-  common::retry_on_eintr([&] { return ::waitpid(pid, &wait_status, 0); });
   if (got > 0) {
+    ::close(out.read);
+    ::close(err.read);
+    common::retry_on_eintr([&] { return ::waitpid(pid, nullptr, 0); });
     return std::unexpected("start " + spec.program.string() + ": " + std::strerror(exec_errno));
   }
+  ChildProcess child;
+  child.pid_ = pid;
+  child.out_ = out.read;
+  child.err_ = err.read;
+  child.deadline_ = deadline;
+  return child;
+}
+
+ProcessResult ChildProcess::wait() {
+  ProcessResult result;
+  if (pid_ < 0) return result;
+  result.timed_out = !drain(out_, err_, result, deadline_);
+  if (result.timed_out) ::kill(pid_, SIGKILL);
+  ::close(std::exchange(out_, -1));
+  ::close(std::exchange(err_, -1));
+
+  int wait_status = 0;
+  const pid_t pid = std::exchange(pid_, -1);
+  common::retry_on_eintr([&] { return ::waitpid(pid, &wait_status, 0); });
   if (WIFEXITED(wait_status)) {
     result.exit_status = WEXITSTATUS(wait_status);
   } else if (WIFSIGNALED(wait_status)) {
     result.term_signal = WTERMSIG(wait_status);
   }
   return result;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {
+  auto child = ChildProcess::start(spec);
+  if (!child) return std::unexpected(std::move(child).error());
+  return child->wait();
 }
 
 ProcessResult run_checked(const ProcessSpec& spec) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <string>
 
 #include "torvanel/test_support/temp_dir.hpp"
@@ -67,6 +68,37 @@ TEST(RunProcess, FailsWhenTheProgramCannotStart) {
   auto result = run_process(spec);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "start /nonexistent/brambolt: No such file or directory");
+  auto child = ChildProcess::start(spec);
+  ASSERT_FALSE(child.has_value());
+  EXPECT_EQ(child.error(), result.error());
+}
+
+// A child runs beside the test until it is waited for, killed or dropped.
+TEST(ChildProcess, RunsBesideTheTestUntilWaitedForOrKilled) {
+  TempDir dir;
+  ProcessSpec spec = shell("echo out; echo err >&2; : > started; exec sleep 30");
+  spec.cwd = dir.path();
+  auto killed = ChildProcess::start(spec);
+  ASSERT_TRUE(killed.has_value()) << killed.error();
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.path() / "started"); }));
+  ASSERT_EQ(::kill(killed->pid(), SIGTERM), 0);
+  ProcessResult r = killed->wait();
+  EXPECT_EQ(r.out, "out\n");
+  EXPECT_EQ(r.err, "err\n");
+  EXPECT_EQ(r.term_signal, SIGTERM);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(killed->pid(), -1);
+
+  pid_t dropped_pid = -1;
+  {
+    auto dropped = ChildProcess::start(shell("exec sleep 30"));
+    ASSERT_TRUE(dropped.has_value()) << dropped.error();
+    dropped_pid = dropped->pid();
+  }
+  // Killed and reaped: no such process, not even a zombie.
+  EXPECT_NE(::kill(dropped_pid, 0), 0);
+
+  EXPECT_FALSE(eventually([] { return false; }, std::chrono::milliseconds(20)));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -39,9 +41,42 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs the child with standard input from /dev/null and both output
-// streams captured, and waits for it. Fails only when the child could not
-// be started (the text says why).
+// A child process running beside the test: started with standard input
+// from /dev/null and both output streams into pipes, read only by wait()
+// (so the child may write no more than a pipe holds before then).
+class ChildProcess {
+ public:
+  // Fails only when the child could not be started (the text says why).
+  static std::expected<ChildProcess, std::string> start(const ProcessSpec& spec);
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  // A child not waited for is killed (SIGKILL) and reaped.
+  ~ChildProcess();
+
+  pid_t pid() const { return pid_; }
+
+  // Reads both streams to their end and reaps the child. A child still
+  // running at the spec's timeout, counted from start(), is killed and
+  // reported as timed out. Once waited for, the object holds no child.
+  ProcessResult wait();
+
+ private:
+  ChildProcess() = default;
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+// Polls `condition` every few milliseconds until it holds (true) or
+// `bound` has passed (false). For waiting on what another process does, not
+// for measuring it: the bound is generous.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds bound = std::chrono::seconds(60));
+
+// ChildProcess::start, then wait().
 std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec);
 
 // Runs the child as run_process does, for a test: a child that could not be
