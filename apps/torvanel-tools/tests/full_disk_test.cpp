@@ -40,9 +40,13 @@ class FullDisk : public test_support::BakeFixture {
       for (uint16_t y = 0xB4; y <= 0xB5; ++y) {
         const uint16_t lb = static_cast<uint16_t>(x << 8 | y);
         landblocks.push_back(lb);
-        world.add_landblock(lb, lb == 0xABB5 || lb == 0xAEB4 ? Ground::Bare : Ground::Scenery);
+        world.add_landblock(lb, ground(lb));
       }
     }
+  }
+
+  static Ground ground(uint16_t lb) {
+    return lb == 0xABB5 || lb == 0xAEB4 ? Ground::Bare : Ground::Scenery;
   }
 
   fs::path disk() const { return tmp.path() / "disk"; }
@@ -75,7 +79,7 @@ TEST_F(FullDisk, FillingUpAnEmptyDirectoryKeepsOnlyFilesTheirSidecarsVouchFor) {
 TEST_F(FullDisk, FillingUpOverAnEarlierBakeOfOtherArchivesLeavesNoStaleSidecar) {
   test_support::World earlier;  // a house in every landblock: fewer objects
   for (uint16_t lb : landblocks) {
-    earlier.add_landblock(lb);
+    earlier.add_landblock(lb, ground(lb));
     earlier.add_house(lb);
   }
   const std::map<std::string, std::string> fresh = clean_bake(world, range);
