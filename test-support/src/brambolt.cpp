@@ -7,6 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "torvanel/bake/landblock_file_name.hpp"
+#include "torvanel/bake/sha256.hpp"
+
 namespace torvanel::test_support {
 namespace {
 
@@ -20,6 +23,9 @@ bool is_utc_stamp(std::string_view text) {
   }
   return true;
 }
+
+constexpr auto kPlacements = bake::LandblockFileKind::Placements;
+constexpr auto kSidecar = bake::LandblockFileKind::Sidecar;
 
 }  // namespace
 
@@ -62,6 +68,79 @@ std::map<std::string, std::string> read_dir_files(const std::filesystem::path& d
     }
   }
   return files;
+}
+
+std::vector<std::string> unmatched_sidecars(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> unmatched;
+  for (const auto& [name, text] : files) {
+    auto parsed = bake::parse_landblock_file_name(name);
+    if (!parsed || parsed->kind != kSidecar) continue;
+    auto file = files.find(bake::landblock_file_name(parsed->landblock, kPlacements));
+    if (file == files.end()) {
+      unmatched.push_back(name);
+      continue;
+    }
+    auto digest = bake::sha256_hex(file->second);
+    if (!digest || text != *digest + "\n") unmatched.push_back(name);
+  }
+  return unmatched;
+}
+
+std::expected<size_t, std::string> cut_short_at(const std::map<std::string, std::string>& files,
+                                                std::span<const uint16_t> landblocks,
+                                                const std::map<std::string, std::string>& fresh,
+                                                const std::map<std::string, std::string>& before) {
+  auto same = [&](const std::string& name) {
+    auto in_files = files.find(name);
+    auto in_fresh = fresh.find(name);
+    return in_files != files.end() && in_fresh != fresh.end() &&
+           in_files->second == in_fresh->second;
+  };
+  auto name = [](uint16_t lb, bake::LandblockFileKind kind) {
+    return bake::landblock_file_name(lb, kind);
+  };
+  size_t cut = 0;
+  while (cut < landblocks.size() && same(name(landblocks[cut], kPlacements)) &&
+         same(name(landblocks[cut], kSidecar))) {
+    ++cut;
+  }
+
+  std::map<std::string, std::string> expected;
+  auto copy = [&](const std::map<std::string, std::string>& from, const std::string& file) {
+    if (auto found = from.find(file); found != from.end()) expected[file] = found->second;
+  };
+  for (size_t i = 0; i < landblocks.size(); ++i) {
+    const std::string placements = name(landblocks[i], kPlacements);
+    const std::string sidecar = name(landblocks[i], kSidecar);
+    if (i < cut) {
+      copy(fresh, placements);
+      copy(fresh, sidecar);
+    } else if (i > cut) {
+      copy(before, placements);
+      copy(before, sidecar);
+    } else if (auto whole = fresh.find(placements); whole != fresh.end()) {
+      // What was written when it is a prefix of the whole; otherwise the
+      // whole, which then shows as the fault.
+      auto written = files.find(placements);
+      const bool prefix = written != files.end() && whole->second.starts_with(written->second);
+      expected[placements] = prefix ? written->second : whole->second;
+    }
+  }
+  if (files == expected) return cut;
+
+  std::string faults;
+  for (const auto& [file, text] : files) {
+    auto want = expected.find(file);
+    if (want == expected.end()) {
+      faults += "\n  unexpected: " + file;
+    } else if (want->second != text) {
+      faults += "\n  not as expected: " + file;
+    }
+  }
+  for (const auto& [file, text] : expected) {
+    if (!files.contains(file)) faults += "\n  missing: " + file;
+  }
+  return std::unexpected("cut short at landblock #" + std::to_string(cut) + ":" + faults);
 }
 
 std::string read_file(const std::filesystem::path& path) {

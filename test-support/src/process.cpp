@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "exec_args.hpp"
@@ -166,6 +167,15 @@ ProcessResult RunningProcess::finish() {
     result.term_signal = WTERMSIG(wait_status);
   }
   return result;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <string>
 
 #include "torvanel/test_support/temp_dir.hpp"
@@ -67,23 +68,28 @@ TEST(RunProcess, FailsWhenTheProgramCannotStart) {
   auto result = run_process(spec);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "start /nonexistent/brambolt: No such file or directory");
+  auto child = start_process(spec);
+  ASSERT_FALSE(child.has_value());
+  EXPECT_EQ(child.error(), result.error());
 }
 
-// A started child runs until it is signalled.
-TEST(StartProcess, ASignalledChildReportsTheSignal) {
-  auto child = start_process(shell("exec sleep 30"));
-  ASSERT_TRUE(child.has_value()) << child.error();
-  child->kill(SIGTERM);
-  ProcessResult r = child->finish();
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_status, -1);
+// A child runs beside the test until it is finished, signalled or dropped.
+TEST(StartProcess, RunsBesideTheTestUntilFinishedOrDropped) {
+  TempDir dir;
+  ProcessSpec spec = shell("echo out; echo err >&2; : > started; exec sleep 30");
+  spec.cwd = dir.path();
+  auto killed = start_process(spec);
+  ASSERT_TRUE(killed.has_value()) << killed.error();
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.path() / "started"); }));
+  killed->kill(SIGTERM);
+  ProcessResult r = killed->finish();
+  EXPECT_EQ(r.out, "out\n");
+  EXPECT_EQ(r.err, "err\n");
   EXPECT_EQ(r.term_signal, SIGTERM);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(killed->pid(), -1);
 
-  ProcessSpec missing;
-  missing.program = "/nonexistent/brambolt";
-  auto failed = start_process(missing);
-  ASSERT_FALSE(failed.has_value());
-  EXPECT_EQ(failed.error(), "start /nonexistent/brambolt: No such file or directory");
+  EXPECT_FALSE(eventually([] { return false; }, std::chrono::milliseconds(20)));
 }
 
 // A child that is never finished is killed and waited for when it goes.

@@ -15,7 +15,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "torvanel/bake/sha256.hpp"
@@ -27,21 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::mask_log_times;
 using test_support::ProcessResult;
+using test_support::eventually;
 using test_support::read_dir_files;
 using test_support::RunningProcess;
 
 constexpr std::string_view kManifest = "bake-source.sha256";
 constexpr std::string_view kEarlierManifest = "an earlier run's manifest\n";
-
-// Waits, in short steps for at most a minute, until `done` holds.
-template <class Condition>
-bool wait_for(Condition done) {
-  for (int step = 0; step < 3000; ++step) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
 
 size_t placement_files(const fs::path& out) {
   size_t n = 0;
@@ -121,7 +111,7 @@ TEST_F(Interrupt, ASignalBetweenThrottledLandblocksEndsTheRunWithItsStatus) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove_all(out_dir());
     RunningProcess child = start(landblocks, {"--throttle-ms", "150"});
-    ASSERT_TRUE(wait_for([&] { return placement_files(out_dir()) >= 3; }));
+    ASSERT_TRUE(eventually([&] { return placement_files(out_dir()) >= 3; }));
     child.kill(signal);
     const ProcessResult r = child.finish();
 
@@ -147,7 +137,7 @@ TEST_F(Interrupt, ASignalStopsWorkersPromptly) {
   // takes to interrupt the run.
   const std::string landblocks = build_world(20, 40000, false);
   RunningProcess child = start(landblocks, {"--jobs", "2"});
-  ASSERT_TRUE(wait_for([&] { return placement_files(out_dir()) >= 1; }));
+  ASSERT_TRUE(eventually([&] { return placement_files(out_dir()) >= 1; }));
   child.kill(SIGINT);
   const ProcessResult r = child.finish();
 
@@ -171,7 +161,7 @@ TEST_F(Interrupt, ASignalBeforeTheFirstLandblockLeavesOutAsItWas) {
   RunningProcess child = start("@" + pipe.string(), {});
   // The pipe opens for writing once the run has opened it for reading.
   int list = -1;
-  ASSERT_TRUE(wait_for([&] {
+  ASSERT_TRUE(eventually([&] {
     list = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     return list >= 0;
   }));
@@ -193,7 +183,7 @@ TEST_F(Interrupt, ASignalBeforeTheFirstLandblockLeavesOutAsItWas) {
 TEST_F(Interrupt, ASecondSignalEndsTheProcessAtOnce) {
   const std::string landblocks = build_world(30, 30);
   RunningProcess child = start(landblocks, {"--throttle-ms", "1000"});
-  ASSERT_TRUE(wait_for([&] { return placement_files(out_dir()) >= 1; }));
+  ASSERT_TRUE(eventually([&] { return placement_files(out_dir()) >= 1; }));
   child.kill(SIGSTOP);
   child.kill(SIGINT);
   child.kill(SIGTERM);
@@ -212,7 +202,7 @@ TEST_F(Interrupt, AnIgnoredSignalStaysIgnored) {
   spec.in_child = [] { ::signal(SIGINT, SIG_IGN); };
   auto started = test_support::start_process(spec);
   ASSERT_TRUE(started.has_value()) << started.error();
-  ASSERT_TRUE(wait_for([&] { return fs::exists(out_dir()) && placement_files(out_dir()) >= 1; }));
+  ASSERT_TRUE(eventually([&] { return fs::exists(out_dir()) && placement_files(out_dir()) >= 1; }));
   started->kill(SIGINT);
   const ProcessResult r = started->finish();
   EXPECT_EQ(r.exit_status, 0) << r.err;

@@ -1,5 +1,7 @@
 #include "torvanel/bake/landblock_files.hpp"
 
+#include <fcntl.h>
+
 #include <utility>
 
 #include <fmt/format.h>
@@ -32,10 +34,20 @@ LandblockWriter::LandblockWriter(fs::path out) : out_(std::move(out)) {
 
 Result<fs::path> LandblockWriter::write(uint16_t lb, const LandblockFile& file) const {
   fs::path path = out_ / file_name(lb, kPlacementSuffix);
-  TV_CHECK(write_new_file(path, file.jsonl));
-  std::string sidecar = file.sha256;
-  sidecar.push_back('\n');
-  TV_CHECK(write_new_file(out_ / file_name(lb, kSidecarSuffix), sidecar));
+  const fs::path sidecar_path = out_ / file_name(lb, kSidecarSuffix);
+  Result<void> written = write_new_file(path, file.jsonl);
+  if (written) {
+    std::string sidecar = file.sha256;
+    sidecar.push_back('\n');
+    written = write_new_file(sidecar_path, sidecar);
+  }
+  if (!written) {
+    // Neither an earlier run's sidecar nor one written in part may stand
+    // beside a placement file it does not match. Best effort: the failed
+    // write is what the run reports.
+    (void)remove_file(sidecar_path);
+    return std::unexpected(std::move(written).error());
+  }
   return path;
 }
 
@@ -48,6 +60,12 @@ Result<void> LandblockWriter::write_new_file(const fs::path& path, std::string_v
                  fmt::format("create {}", common::path_text(path)));
   TV_CHECK(common::write_all(opened.get(), bytes));
   return {};
+}
+
+// Removes `path`, a file of the output directory, when it is a regular file.
+std::expected<void, common::IoError> LandblockWriter::remove_file(const fs::path& path) const {
+  return dir_.valid() ? common::remove_regular_file_at(dir_.get(), path.filename().c_str())
+                      : common::remove_regular_file_at(AT_FDCWD, path.c_str());
 }
 
 Result<fs::path> write_landblock(const fs::path& out, uint16_t lb,

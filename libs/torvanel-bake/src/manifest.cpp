@@ -1,15 +1,12 @@
 #include "torvanel/bake/manifest.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fcntl.h>
 
-#include <cerrno>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "torvanel/common/file_io.hpp"
-#include "torvanel/common/io_error.hpp"
 
 #include "torvanel/bake/text_file.hpp"
 
@@ -37,20 +34,19 @@ std::string format_manifest(std::string_view portal_hash, std::string_view cell_
 }
 
 Result<void> write_manifest(const std::filesystem::path& out, std::string_view text) {
-  return write_text_file(out / kManifestName, text);
+  Result<void> written = write_text_file(out / kManifestName, text);
+  // A manifest cut short would still name this run's inputs; best effort,
+  // the failed write is what the run reports.
+  if (!written) (void)remove_manifest(out);
+  return written;
 }
 
 Result<void> remove_manifest(const std::filesystem::path& out) {
   const std::filesystem::path path = out / kManifestName;
   // A name that cannot be looked at holds no manifest this run could
   // remove; the manifest's write at the end reports what stands there.
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    Error cause(common::IoError::last_os_error());
-    return std::unexpected(
-        std::move(cause).context(fmt::format("remove {}", common::path_text(path))));
-  }
+  TV_CHECK_CONTEXT(common::remove_regular_file_at(AT_FDCWD, path.c_str()),
+                   fmt::format("remove {}", common::path_text(path)));
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "torvanel/bake/sha256.hpp"
 #include "torvanel/test_support/brambolt.hpp"
 #include "torvanel/test_support/temp_dir.hpp"
+#include "torvanel/test_support/tmpfs.hpp"
 
 namespace torvanel::bake {
 namespace {
@@ -109,6 +111,39 @@ TEST_F(WriteLandblock, ReportsAFileThatCannotBeCreated) {
   EXPECT_EQ(result.error().report(), "Error: create " +
                                          (missing / "0xFFFF.scenery.jsonl").string() +
                                          "\n\nCaused by:\n    No such file or directory\n");
+}
+
+// A disk that fills up in the file or in its sidecar leaves the landblock
+// without a sidecar: neither the earlier run's nor one cut short stands
+// beside a file it does not match.
+TEST_F(WriteLandblock, AFullDiskLeavesNoSidecarBesideTheFileItCutShort) {
+  constexpr size_t kPage = 4096;
+  struct Case {
+    std::string what;
+    size_t disk_pages;
+    size_t file_size;
+    bool earlier_sidecar;
+  };
+  const Case cases[] = {
+      {"file cut short beside an earlier sidecar", 2, 3 * kPage, true},
+      {"sidecar cut short", 1, kPage, false},
+  };
+  for (const Case& c : cases) {
+    auto disk = test_support::Tmpfs::mount(out() / c.what, c.disk_pages * kPage);
+    if (!disk) GTEST_SKIP() << "no tmpfs to fill: " << disk.error();
+    if (c.earlier_sidecar) tmp_.write_file(c.what + "/0xA9B4.scenery.jsonl.sha256", "earlier\n");
+
+    LandblockFile file{std::string(c.file_size, 'x'), ""};
+    file.sha256 = sha256_hex(file.jsonl).value();
+    auto written = LandblockWriter(disk->path()).write(0xA9B4, file);
+    ASSERT_FALSE(written.has_value()) << c.what;
+    EXPECT_EQ(written.error().report(), "Error: No space left on device\n") << c.what;
+    const std::map<std::string, std::string> left = test_support::read_dir_files(disk->path());
+    ASSERT_EQ(left.size(), 1u) << c.what;
+    auto kept = left.find("0xA9B4.scenery.jsonl");
+    ASSERT_NE(kept, left.end()) << c.what;
+    EXPECT_TRUE(file.jsonl.starts_with(kept->second)) << c.what;
+  }
 }
 
 }  // namespace

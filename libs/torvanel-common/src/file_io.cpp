@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,15 @@ std::expected<UniqueFd, IoError> open_for_output_at(int dir_fd, const char* name
   }));
   if (!fd.valid()) return std::unexpected(IoError::last_os_error());
   return fd;
+}
+
+std::expected<void, IoError> remove_regular_file_at(int dir_fd, const char* name) {
+  struct stat st;
+  if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (::unlinkat(dir_fd, name, 0) != 0 && errno != ENOENT) {
+    return std::unexpected(IoError::last_os_error());
+  }
+  return {};
 }
 
 std::expected<std::optional<UniqueFd>, IoError> try_lock_directory(

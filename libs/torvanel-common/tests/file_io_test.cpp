@@ -162,6 +162,30 @@ TEST_F(FileIo, OpenForOutputTruncatesButRefusesSymbolicLinks) {
   }
 }
 
+TEST_F(FileIo, RemoveRegularFileAtTakesOnlyRegularFilesAndFollowsNoLink) {
+  auto dir = open_directory(dir_);
+  ASSERT_TRUE(dir.has_value());
+  const fs::path victim = file("victim", "precious");
+  fs::create_symlink(victim, dir_ / "link");
+  fs::create_directory(dir_ / "subdir");
+  file("by-handle", "stale");
+  file("by-path", "stale");
+
+  EXPECT_TRUE(remove_regular_file_at(dir->get(), "by-handle").has_value());
+  EXPECT_TRUE(remove_regular_file_at(AT_FDCWD, (dir_ / "by-path").c_str()).has_value());
+  // Not there, not a regular file, not a directory one can look into: nothing
+  // to remove, and no failure.
+  for (const char* name : {"by-handle", "absent", "link", "subdir", "victim/inside"}) {
+    EXPECT_TRUE(remove_regular_file_at(dir->get(), name).has_value()) << name;
+  }
+
+  EXPECT_FALSE(fs::exists(dir_ / "by-handle"));
+  EXPECT_FALSE(fs::exists(dir_ / "by-path"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "subdir"));
+  EXPECT_EQ(contents(victim), "precious");
+}
+
 TEST_F(FileIo, WriteAllWritesEverythingAndReportsFailures) {
   std::string big(300000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i % 251);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ class BakeFixture : public ::testing::Test {
   // Writes the world into dat_dir() and bakes it into out_dir().
   ProcessSpec spec(std::string landblocks, std::vector<std::string> extra = {}) const;
   ProcessResult bake(std::string landblocks, std::vector<std::string> extra = {}) const;
+
+  // Writes `other` into `dat` and bakes it into `out`: another world's
+  // archives, or another output directory.
+  ProcessSpec spec_of(const World& other, const std::filesystem::path& dat, std::string landblocks,
+                      const std::filesystem::path& out, std::vector<std::string> extra = {}) const;
+  // The files a run without obstacles writes of `w` for `landblocks`, baked
+  // under tmp/`name` (its archives in "dat", its output in "out").
+  std::map<std::string, std::string> clean_bake(const World& w, std::string landblocks,
+                                                std::string_view name = "clean") const;
 
   TempDir tmp;
   World world;

@@ -75,6 +75,12 @@ class RunningProcess {
 // text says why).
 std::expected<RunningProcess, std::string> start_process(const ProcessSpec& spec);
 
+// Polls `condition` every few milliseconds until it holds (true) or
+// `bound` has passed (false). For waiting on what another process does, not
+// for measuring it: the bound is generous.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds bound = std::chrono::seconds(60));
+
 // start_process, then finish().
 std::expected<ProcessResult, std::string> run_process(const ProcessSpec& spec);
 

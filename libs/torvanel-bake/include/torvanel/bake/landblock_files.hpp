@@ -40,11 +40,15 @@ class LandblockWriter {
   // writes `file.sha256` and "\n" to out/0x{lb:04X}.scenery.jsonl.sha256.
   // Returns the JSON Lines file's path. A file that cannot be created fails
   // with "create {path}" and its cause, a failed write with the bare system
-  // error. Both files are closed on return.
+  // error. Both files are closed on return. On failure the landblock has no
+  // sidecar (a regular file under that name is removed, as far as it can
+  // be): what was written of its JSON Lines file stays, vouched for by
+  // nothing.
   Result<std::filesystem::path> write(uint16_t lb, const LandblockFile& file) const;
 
  private:
   Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes) const;
+  std::expected<void, common::IoError> remove_file(const std::filesystem::path& path) const;
 
   std::filesystem::path out_;
   common::UniqueFd dir_;

@@ -39,7 +39,8 @@ std::string format_manifest(std::string_view portal_hash, std::string_view cell_
                             uint64_t skipped, brambolt::BakeMode mode);
 
 // Creates or truncates out/bake-source.sha256 and writes `text` to it.
-// Fails with "write {path}" and the system error.
+// Fails with "write {path}" and the system error; a manifest written in part
+// is removed then, as remove_manifest does.
 Result<void> write_manifest(const std::filesystem::path& out, std::string_view text);
 
 // Removes out/bake-source.sha256 when it is a regular file, so that a run

@@ -75,6 +75,12 @@ std::expected<UniqueFd, IoError> open_for_output(const std::filesystem::path& pa
 std::expected<UniqueFd, IoError> open_for_output_at(int dir_fd, const char* name,
                                                     mode_t mode = 0666);
 
+// Removes `name` inside the directory open as `dir_fd` (AT_FDCWD: a path)
+// when it is a regular file. Anything else under that name (a directory, a
+// symbolic link) is left alone and not followed, and a name that cannot be
+// looked at holds nothing to remove: neither is a failure.
+std::expected<void, IoError> remove_regular_file_at(int dir_fd, const char* name);
+
 // Opens the directory and takes an exclusive advisory lock (flock) on it
 // without waiting: nothing is created, and the lock goes when the
 // descriptor is closed, however the process ends. Holds nothing when
