@@ -23,6 +23,7 @@
 #include "torvanel/bake/manifest.hpp"
 #include "torvanel/bake/preflight.hpp"
 #include "torvanel/bake/records.hpp"
+#include "torvanel/bake/run_index.hpp"
 #include "torvanel/common/file_io.hpp"
 #include "torvanel/dat/file_type/region.hpp"
 #include "torvanel/dat/landblock.hpp"
@@ -123,9 +124,11 @@ PreparedLandblock prepare(const BakeInputs& inputs, WorkerCaches& caches, uint16
   return prepared;
 }
 
-// Logs what the worker found and writes the landblock's two files. Returns
-// its placement count, or nothing when it was skipped.
-Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writer, uint16_t lb,
+// Logs what the worker found, writes the landblock's two files and records
+// its placement file in `index`. Returns its placement count, or nothing
+// when it was skipped.
+Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writer,
+                                               bake::RunIndex& index, uint16_t lb,
                                                PreparedLandblock& prepared) {
   if (prepared.warning) spdlog::warn("{}", *prepared.warning);
   if (!prepared.outcome) return std::unexpected(std::move(prepared.outcome).error());
@@ -136,6 +139,7 @@ Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writ
     return std::nullopt;
   }
   TV_TRY(fs::path path, writer.write(lb, baked->file));
+  index.add(lb, baked->file.sha256);
   spdlog::debug("LB 0x{:04X}: {} placements ({} buildings collide-blocking) → {}", lb,
                 baked->placements, baked->buildings, path_text(path));
   return baked->placements;
@@ -201,15 +205,18 @@ Result<void> run(const Cli& cli) {
   const size_t workers = worker_count(cli, config.landblocks.size());
   std::vector<WorkerCaches> caches(std::max<size_t>(workers, 1));
   const bake::LandblockWriter writer(cli.out);
+  bake::RunIndex index;
   // From here on the directory is being rewritten: until the new manifest
-  // is written, it holds no complete run.
+  // is written, it holds no complete run. The manifest goes first, so that
+  // no moment leaves it beside another run's index.
   TV_CHECK(bake::remove_manifest(cli.out));
+  TV_CHECK(bake::remove_run_index(cli.out));
 
   auto produce = [&](size_t worker, size_t i) {
     return prepare(bake_inputs, caches[worker], config.landblocks[i]);
   };
   auto consume = [&](size_t i, PreparedLandblock prepared) {
-    auto count = write_prepared(writer, config.landblocks[i], prepared);
+    auto count = write_prepared(writer, index, config.landblocks[i], prepared);
     if (!count) {
       failure = std::move(count).error();
       return false;
@@ -230,6 +237,8 @@ Result<void> run(const Cli& cli) {
   run_ordered(config.landblocks.size(), workers, kWindowPerWorker * workers, produce, consume);
   if (failure) return std::unexpected(std::move(*failure));
 
+  // The index before the manifest: a manifest vouches for a whole run.
+  TV_CHECK(bake::write_run_index(cli.out, index.text()));
   TV_CHECK(bake::write_manifest(
       cli.out, bake::format_manifest(inputs.portal_hash, inputs.cell_hash, inputs.local_hash,
                                      config.region_did, counts.size(), skipped, config.mode)));

@@ -39,10 +39,12 @@ TEST_F(OutputFailure, UnwritableOrLinkedOutputNamesEndTheRun) {
   world.add_landblock(0xA9B4);
   world.add_landblock(0xA9B5);
   const std::map<std::string, std::string> clean = clean_bake("0xA9B4..0xA9B5");
-  ASSERT_EQ(clean.size(), 5u);
+  ASSERT_EQ(clean.size(), 6u);
   const std::vector<std::string> a9b4 = {"0xA9B4.scenery.jsonl", "0xA9B4.scenery.jsonl.sha256"};
   const std::vector<std::string> both = {"0xA9B4.scenery.jsonl", "0xA9B4.scenery.jsonl.sha256",
                                          "0xA9B5.scenery.jsonl", "0xA9B5.scenery.jsonl.sha256"};
+  std::vector<std::string> indexed = both;
+  indexed.push_back("bake-files.sha256");
   struct Case {
     std::string taken;  // the output name a directory or a link already has
     bool link;          // a symbolic link to a file outside the output directory
@@ -55,15 +57,19 @@ TEST_F(OutputFailure, UnwritableOrLinkedOutputNamesEndTheRun) {
        false,
        "Error: create {}\n\nCaused by:\n    Is a directory\n",
        {"0xA9B4.scenery.jsonl"}},
-      {"bake-source.sha256", false, "Error: write {}\n\nCaused by:\n    Is a directory\n", both},
+      {"bake-files.sha256", false, "Error: write {}\n\nCaused by:\n    Is a directory\n", both},
+      {"bake-source.sha256", false, "Error: write {}\n\nCaused by:\n    Is a directory\n",
+       indexed},
       {"0xA9B5.scenery.jsonl", true,
        "Error: create {}\n\nCaused by:\n    Too many levels of symbolic links\n", a9b4},
       {"0xA9B4.scenery.jsonl.sha256",
        true,
        "Error: create {}\n\nCaused by:\n    Too many levels of symbolic links\n",
        {"0xA9B4.scenery.jsonl"}},
-      {"bake-source.sha256", true,
+      {"bake-files.sha256", true,
        "Error: write {}\n\nCaused by:\n    Too many levels of symbolic links\n", both},
+      {"bake-source.sha256", true,
+       "Error: write {}\n\nCaused by:\n    Too many levels of symbolic links\n", indexed},
   };
   const fs::path victim = tmp.path() / "victim";
   for (const Case& c : cases) {

@@ -1,15 +1,6 @@
 #include "torvanel/bake/manifest.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <utility>
-
 #include <fmt/format.h>
-
-#include "torvanel/common/file_io.hpp"
-#include "torvanel/common/io_error.hpp"
 
 #include "torvanel/bake/text_file.hpp"
 
@@ -41,17 +32,7 @@ Result<void> write_manifest(const std::filesystem::path& out, std::string_view t
 }
 
 Result<void> remove_manifest(const std::filesystem::path& out) {
-  const std::filesystem::path path = out / kManifestName;
-  // A name that cannot be looked at holds no manifest this run could
-  // remove; the manifest's write at the end reports what stands there.
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    Error cause(common::IoError::last_os_error());
-    return std::unexpected(
-        std::move(cause).context(fmt::format("remove {}", common::path_text(path))));
-  }
-  return {};
+  return remove_regular_file(out / kManifestName);
 }
 
 }  // namespace torvanel::bake
