@@ -98,7 +98,7 @@ class CrashLoop : public ::testing::Test {
   fs::path new_dat() const { return tmp.path() / "new-dat"; }
   fs::path out() const { return tmp.path() / "out"; }
 
-  ProcessSpec bake_spec(const fs::path& dat) const {
+  ProcessSpec bake_run(const fs::path& dat) const {
     return test_support::brambolt_spec({"--dat-dir", dat.string(), "--landblocks", kLandblocks,
                                         "--out", out().string(), "--jobs", "2", "--throttle-ms",
                                         "4"});
@@ -121,12 +121,12 @@ class CrashLoop : public ::testing::Test {
 
 TEST_F(CrashLoop, AKilledRebakeNeverLeavesAMixedDirectoryThatVerifiesClean) {
   const auto started = std::chrono::steady_clock::now();
-  ProcessResult baked = test_support::run_brambolt(bake_spec(new_dat()));
+  ProcessResult baked = test_support::run_brambolt(bake_run(new_dat()));
   const auto full_run = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(baked.exit_status, 0) << baked.err;
   const Files new_files = read_dir_files(out());
   fs::remove_all(out());
-  baked = test_support::run_brambolt(bake_spec(old_dat()));
+  baked = test_support::run_brambolt(bake_run(old_dat()));
   ASSERT_EQ(baked.exit_status, 0) << baked.err;
   const Files old_files = read_dir_files(out());
   // 15 landblocks of two files each, the index and the manifest.
@@ -152,7 +152,7 @@ TEST_F(CrashLoop, AKilledRebakeNeverLeavesAMixedDirectoryThatVerifiesClean) {
   std::map<std::string, int> outcomes;
   for (int iteration = 0; iteration < 30; ++iteration) {
     restore(old_files);
-    ProcessSpec killed = bake_spec(new_dat());
+    ProcessSpec killed = bake_run(new_dat());
     killed.timeout = std::chrono::milliseconds(delay(random));
     SCOPED_TRACE(testing::Message() << "iteration " << iteration << ", killed after "
                                     << killed.timeout.count() << " ms");
@@ -213,7 +213,7 @@ TEST_F(CrashLoop, AKilledRebakeNeverLeavesAMixedDirectoryThatVerifiesClean) {
   RecordProperty("outcomes", seen);
 
   // A run to its end repairs whatever the last kill left.
-  baked = test_support::run_brambolt(bake_spec(new_dat()));
+  baked = test_support::run_brambolt(bake_run(new_dat()));
   ASSERT_EQ(baked.exit_status, 0) << baked.err;
   const ProcessResult repaired = verify(new_dat());
   EXPECT_EQ(repaired.exit_status, 0) << repaired.out;
