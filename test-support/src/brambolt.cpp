@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "torvanel/bake/landblock_file_name.hpp"
+#include "torvanel/bake/run_index.hpp"
 #include "torvanel/bake/sha256.hpp"
 
 namespace torvanel::test_support {
@@ -126,6 +127,10 @@ std::expected<size_t, std::string> cut_short_at(const std::map<std::string, std:
       expected[placements] = prefix ? written->second : whole->second;
     }
   }
+  // A run that wrote every landblock writes its index before the manifest:
+  // a manifest that then fails leaves the index.
+  const std::string index(bake::kRunIndexName);
+  if (cut == landblocks.size() && files.contains(index)) copy(fresh, index);
   if (files == expected) return cut;
 
   std::string faults;

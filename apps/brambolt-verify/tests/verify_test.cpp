@@ -81,6 +81,14 @@ class VerifyBake : public test_support::BakeFixture {
     return text.substr(begin, text.find('\n', begin) - begin);
   }
 
+  // The line (1-based) of the run index that lists placement file `name`.
+  uint64_t index_line(const std::string& name) const {
+    const std::string text = read_file(out("bake-files.sha256"));
+    const size_t at = text.find("  " + name + "\n");
+    EXPECT_NE(at, std::string::npos) << name;
+    return static_cast<uint64_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+  }
+
   // The lines of one placement file, or of all of them.
   uint64_t lines_of(const std::string& name) const {
     std::string text = read_file(out(name));
@@ -135,19 +143,22 @@ TEST_F(VerifyBake, EachDamageIsReportedWithItsFileAndLine) {
          flipped[digit] = flipped[digit] == '1' ? '2' : '1';
          replace(kTrees, flipped, false);
        },
-       {{kTrees, 0, "SHA-256 is "}}},
+       {{kTrees, 0, "its sidecar says"}, {kTrees, 0, ", bake-files.sha256:"}}},
       {"truncated file",
        [&] {
          size_t third = text.find('\n', text.find('\n') + 1) + 1;
          replace(kTrees, text.substr(0, third + 40), false);
        },
-       {{kTrees, 3, "line does not end with a line feed"}, {kTrees, 0, "SHA-256 is "}}},
+       {{kTrees, 3, "line does not end with a line feed"},
+        {kTrees, 0, "its sidecar says"},
+        {kTrees, 0, ", bake-files.sha256:"}}},
       {"missing sidecar",
        [&] { fs::remove(out("0xA9B5.scenery.jsonl.sha256")); },
        {{"0xA9B5.scenery.jsonl", 0, "no sidecar 0xA9B5.scenery.jsonl.sha256 beside it"}}},
       {"sidecar without its file",
        [&] { fs::remove(out("0xA9B5.scenery.jsonl")); },
-       {{"0xA9B5.scenery.jsonl.sha256", 0, "no placement file 0xA9B5.scenery.jsonl beside it"}}},
+       {{"0xA9B5.scenery.jsonl.sha256", 0, "no placement file 0xA9B5.scenery.jsonl beside it"},
+        {"0xA9B5.scenery.jsonl", 0, "missing, though bake-files.sha256:"}}},
       {"malformed sidecar",
        [&] { write(out(std::string(kBare) + ".sha256"), std::string(64, 'A') + "\n"); },
        {{std::string(kBare) + ".sha256", 0, "expected 64 lower-case hex digits and a line feed"}}},
@@ -158,7 +169,8 @@ TEST_F(VerifyBake, EachDamageIsReportedWithItsFileAndLine) {
          edited.replace(x, edited.find(',', x) - x, "NaN");
          replace(kTrees, edited, true);
        },
-       {{kTrees, 2, "\"x\" must be a number with six decimals, found \"NaN\""}}},
+       {{kTrees, 2, "\"x\" must be a number with six decimals, found \"NaN\""},
+        {kTrees, 0, ", bake-files.sha256:"}}},
       {"keys reordered by hand",
        [&] {
          std::string edited = text;
@@ -169,11 +181,12 @@ TEST_F(VerifyBake, EachDamageIsReportedWithItsFileAndLine) {
          edited.replace(q, qy - q, rest + "," + qw);
          replace(kTrees, edited, true);
        },
-       {{kTrees, 1, "expected key \"qw\", found \"qx\""}}},
+       {{kTrees, 1, "expected key \"qw\", found \"qx\""}, {kTrees, 0, ", bake-files.sha256:"}}},
       {"blank line appended",
        [&] { replace(kTrees, text + "\n", true); },
        {{kTrees, static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-         "empty line"}}},
+         "empty line"},
+        {kTrees, 0, ", bake-files.sha256:"}}},
       {"placement file that is a directory",
        [&] {
          fs::remove(out(kBare));
@@ -189,6 +202,65 @@ TEST_F(VerifyBake, EachDamageIsReportedWithItsFileAndLine) {
          fs::create_directory(out("bake-source.sha256"));
        },
        {{"bake-source.sha256", 0, "not a regular file"}}},
+      {"manifest missing beside unfinished files",
+       [&] {
+         fs::remove(out("bake-source.sha256"));
+         fs::remove(out("0xA9B5.scenery.jsonl.sha256"));
+         replace(kTrees, text.substr(0, text.size() / 2), false);
+       },
+       {{"bake-source.sha256", 0, "missing: this directory holds no complete run"},
+        {"0xA9B5.scenery.jsonl", 0, "no sidecar 0xA9B5.scenery.jsonl.sha256 beside it"},
+        {kTrees, 0, "SHA-256 is "},
+        {kTrees, static_cast<uint64_t>(std::count(text.begin(), text.begin() + text.size() / 2,
+                                                  '\n')) + 1,
+         "line does not end with a line feed"}}},
+      {"run index missing",
+       [&] { fs::remove(out("bake-files.sha256")); },
+       {{"bake-files.sha256", 0,
+         "missing: nothing lists the placement files of the run the manifest describes"}}},
+      {"run index that is a directory",
+       [&] {
+         fs::remove(out("bake-files.sha256"));
+         fs::create_directory(out("bake-files.sha256"));
+       },
+       {{"bake-files.sha256", 0, "not a regular file"}}},
+      {"placement file of an earlier bake",
+       [&] {
+         fs::copy_file(out(kBare), out("0xB000.scenery.jsonl"));
+         fs::copy_file(out(std::string(kBare) + ".sha256"), out("0xB000.scenery.jsonl.sha256"));
+       },
+       {{"0xB000.scenery.jsonl", 0, "not written by the run the manifest describes"}}},
+      {"file and sidecar replaced alike",
+       [&] { replace(kTrees, text.substr(0, text.find('\n') + 1), true); },
+       {{kTrees, 0,
+         "bake-files.sha256:" + std::to_string(index_line(kTrees)) + " says " +
+             bake::sha256_hex(text).value_or("")}}},
+      {"listed file missing",
+       [&] {
+         const uint64_t line = index_line(kBare);
+         fs::remove(out(kBare));
+         fs::remove(out(std::string(kBare) + ".sha256"));
+         EXPECT_EQ(line, index_line(kBare));
+       },
+       {{kBare, 0, "missing, though bake-files.sha256:"}}},
+      {"malformed line of the run index",
+       [&] {
+         std::string index = read_file(out("bake-files.sha256"));
+         const size_t at = index.find("  " + std::string(kTrees) + "\n") - 64;
+         index[at] = 'G';
+         write(out("bake-files.sha256"), index);
+       },
+       {{"bake-files.sha256", index_line(kTrees),
+         "expected a SHA-256 of 64 lower-case hex digits, found \"G"},
+        {kTrees, 0, "not written by the run the manifest describes"}}},
+      {"baked count below the files listed",
+       [&] {
+         std::string manifest = read_file(out("bake-source.sha256"));
+         manifest.replace(manifest.find("\nlandblocks\t3 baked") + 12, 1, "2");
+         write(out("bake-source.sha256"), manifest);
+       },
+       {{"bake-source.sha256", 7,
+         "baked count 2 is below the 3 placement files bake-files.sha256 lists"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,7 +303,10 @@ TEST_F(VerifyBake, ManifestIsCheckedAgainstTheInputsNamed) {
       << format_report(report);
 }
 
-TEST_F(VerifyBake, CountsThatDisagreeWithTheFilesAreNotesOnly) {
+// A landblock listed twice explains a baked count above the files: a note.
+// Placement files of an earlier bake are no part of the run the manifest
+// describes: each is a problem, so that a clean directory is one run's.
+TEST_F(VerifyBake, DuplicatesAreANoteFilesOfEarlierBakesAProblem) {
   // The list named 0xA9B4 twice: 4 baked, 3 files.
   fs::path list = tmp.write_file("list.txt", "0xA9B4\n0xA9B4\n0xA9B5\n0xAAB4\n");
   ASSERT_EQ(bake("@" + list.string()).exit_status, 0);
@@ -244,10 +319,27 @@ TEST_F(VerifyBake, CountsThatDisagreeWithTheFilesAreNotesOnly) {
   // A later bake of one landblock into the same directory.
   ASSERT_EQ(bake("0xA9B5").exit_status, 0);
   report = verify();
-  EXPECT_TRUE(report.ok()) << format_report(report);
+  EXPECT_EQ(report.problems,
+            (std::vector<Problem>{
+                {kTrees, 0, "not written by the run the manifest describes"},
+                {kBare, 0, "not written by the run the manifest describes"},
+            }))
+      << format_report(report);
+  EXPECT_TRUE(report.notes.empty()) << format_report(report);
+  ProcessResult run = run_verify({"--out", out_dir().string()});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.out.starts_with(std::string(kTrees) +
+                                  ": not written by the run the manifest describes\n"))
+      << run.out;
+
+  // Without the index, the files beyond the count are a note as well.
+  fs::remove(out("bake-files.sha256"));
+  report = verify();
+  ASSERT_EQ(report.problems.size(), 1u) << format_report(report);
+  EXPECT_EQ(report.problems[0].file, "bake-files.sha256");
   ASSERT_EQ(report.notes.size(), 1u);
   EXPECT_TRUE(report.notes[0].starts_with("3 placement files exceed the baked count 1"));
-  EXPECT_TRUE(format_report(report).starts_with("note: 3 placement files"));
+  EXPECT_TRUE(format_report(report).find("\nnote: 3 placement files") != std::string::npos);
 }
 
 TEST_F(VerifyBake, ExitStatusAndOutputOfTheTool) {
@@ -261,8 +353,11 @@ TEST_F(VerifyBake, ExitStatusAndOutputOfTheTool) {
       std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(name + ": SHA-256 is "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(", bake-files.sha256:" + std::to_string(index_line(name)) + " says "),
+            std::string::npos)
+      << run.out;
   EXPECT_TRUE(run.out.ends_with("verified 3 placement files, " + std::to_string(total_lines()) +
-                                " lines: 2 problems\n"))
+                                " lines: 3 problems\n"))
       << run.out;
 
   const fs::path empty = tmp.path() / "empty";

@@ -22,6 +22,7 @@
 #include "torvanel/bake/manifest.hpp"
 #include "torvanel/bake/preflight.hpp"
 #include "torvanel/bake/records.hpp"
+#include "torvanel/bake/run_index.hpp"
 #include "torvanel/common/file_io.hpp"
 #include "torvanel/dat/file_type/region.hpp"
 #include "torvanel/dat/landblock.hpp"
@@ -122,9 +123,11 @@ PreparedLandblock prepare(const BakeInputs& inputs, WorkerCaches& caches, uint16
   return prepared;
 }
 
-// Logs what the worker found and writes the landblock's two files. Returns
-// its placement count, or nothing when it was skipped.
-Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writer, uint16_t lb,
+// Logs what the worker found, writes the landblock's two files and records
+// its placement file in `index`. Returns its placement count, or nothing
+// when it was skipped.
+Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writer,
+                                               bake::RunIndex& index, uint16_t lb,
                                                PreparedLandblock& prepared) {
   if (prepared.warning) spdlog::warn("{}", *prepared.warning);
   if (!prepared.outcome) return std::unexpected(std::move(prepared.outcome).error());
@@ -135,6 +138,7 @@ Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writ
     return std::nullopt;
   }
   TV_TRY(fs::path path, writer.write(lb, baked->file));
+  index.add(lb, baked->file.sha256);
   spdlog::debug("LB 0x{:04X}: {} placements ({} buildings collide-blocking) → {}", lb,
                 baked->placements, baked->buildings, path_text(path));
   return baked->placements;
@@ -197,9 +201,12 @@ std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
   if (const int signal = interrupt_signal()) {
     return std::unexpected(RunError::interrupted(signal, 0, config.landblocks.size()));
   }
+  bake::RunIndex index;
   // From here on the directory is being rewritten: until the new manifest
-  // is written, it holds no complete run.
+  // is written, it holds no complete run. The manifest goes first, so that
+  // no moment leaves it beside another run's index.
   TV_CHECK(bake::remove_manifest(cli.out));
+  TV_CHECK(bake::remove_run_index(cli.out));
   ProgressBar bar(status_line, config.landblocks.size());
 
   auto produce = [&](size_t worker, size_t i) {
@@ -207,7 +214,7 @@ std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
   };
   auto consume = [&](size_t i, PreparedLandblock prepared) {
     if (interrupt_signal() != 0) return false;
-    auto count = write_prepared(writer, config.landblocks[i], prepared);
+    auto count = write_prepared(writer, index, config.landblocks[i], prepared);
     if (!count) {
       failure = std::move(count).error();
       return false;
@@ -235,6 +242,8 @@ std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
                                                  config.landblocks.size()));
   }
 
+  // The index before the manifest: a manifest vouches for a whole run.
+  TV_CHECK(bake::write_run_index(cli.out, index.text()));
   TV_CHECK(bake::write_manifest(
       cli.out, bake::format_manifest(inputs.portal_hash, inputs.cell_hash, inputs.local_hash,
                                      config.region_did, counts.size(), skipped, config.mode)));

@@ -86,6 +86,11 @@ class BakeRun : public test_support::BakeFixture {
         sha256_of(dat_dir() / "client_local_English.dat"), mode, baked, skipped);
   }
 
+  // The run index's line for landblock `lb`'s placement file as it stands.
+  std::string index_line(uint16_t lb) const {
+    return fmt::format("{}  0x{:04X}.scenery.jsonl\n", sha256_of(jsonl_path(lb)), lb);
+  }
+
   std::string jsonl_path(uint16_t lb) const {
     return (out_dir() / fmt::format("0x{:04X}.scenery.jsonl", lb)).string();
   }
@@ -122,6 +127,7 @@ TEST_F(BakeRun, BakesEveryListedLandblockThenWritesTheManifestAndTheSummary) {
       {"0xAAB4.scenery.jsonl", ""},
       {"0xAAB4.scenery.jsonl.sha256",
        "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\n"},
+      {"bake-files.sha256", index_line(0xA9B4) + index_line(0xA9B5) + index_line(0xAAB4)},
       {"bake-source.sha256", manifest(3, 1)},
   };
   EXPECT_EQ(files, expected_files);
@@ -221,6 +227,7 @@ TEST_F(BakeRun, CorruptTerrainRecordEndsTheRunKeepingWhatWasWritten) {
   world.cell.at(terrain_id(0xA9B5)).resize(100);
   fs::create_directories(out_dir());
   tmp.write_file("out/bake-source.sha256", "an earlier run's manifest\n");
+  tmp.write_file("out/bake-files.sha256", "an earlier run's index\n");
 
   ProcessResult r = bake("0xA9B4..0xA9B6");
   EXPECT_EQ(r.exit_status, 1);
@@ -233,8 +240,8 @@ TEST_F(BakeRun, CorruptTerrainRecordEndsTheRunKeepingWhatWasWritten) {
       {"0xA9B4.scenery.jsonl", expected_jsonl(0xA9B4, BakeMode::AceCompat)},
       {"0xA9B4.scenery.jsonl.sha256", sha256_of(jsonl_path(0xA9B4)) + "\n"},
   };
-  // The earlier run's manifest is gone: it vouched for files this run
-  // replaced, and this run is not complete.
+  // The earlier run's manifest and index are gone: they vouched for files
+  // this run replaced, and this run is not complete.
   EXPECT_EQ(read_dir_files(out_dir()), expected);
 }
 
@@ -320,14 +327,16 @@ TEST_F(BakeRun, DuplicatesAreBakedTwiceAndAnEmptyListBakesNothing) {
                                    "min/p50/max={0}/{0}/{0} total={1} nonzero_lbs=2\n",
                                    n, 2 * n));
   EXPECT_EQ(read_file(out_dir() / "bake-source.sha256"), manifest(2, 0));
-  EXPECT_EQ(read_dir_files(out_dir()).size(), 3u);
+  EXPECT_EQ(read_dir_files(out_dir()).size(), 4u);
+  EXPECT_EQ(read_file(out_dir() / "bake-files.sha256"), index_line(0xA9B4));
 
   fs::remove_all(out_dir());
   ProcessResult none = bake(list_file("none", "# nothing\n\n"), {"--verbose"});
   ASSERT_EQ(none.exit_status, 0) << none.err;
   EXPECT_NE(none.err.find("pre-flight ok"), std::string::npos) << none.err;
   EXPECT_TRUE(none.err.ends_with("\nbrambolt done: 0 LBs baked, 0 skipped\n")) << none.err;
-  const std::map<std::string, std::string> only_manifest = {{"bake-source.sha256", manifest(0, 0)}};
+  const std::map<std::string, std::string> only_manifest = {{"bake-files.sha256", ""},
+                                                            {"bake-source.sha256", manifest(0, 0)}};
   EXPECT_EQ(read_dir_files(out_dir()), only_manifest);
 
   ProcessResult all_skipped = bake("0xB000");
@@ -335,6 +344,36 @@ TEST_F(BakeRun, DuplicatesAreBakedTwiceAndAnEmptyListBakesNothing) {
   EXPECT_TRUE(all_skipped.err.ends_with("\nbrambolt done: 0 LBs baked, 1 skipped\n"))
       << all_skipped.err;
   EXPECT_EQ(read_file(out_dir() / "bake-source.sha256"), manifest(0, 1));
+  EXPECT_EQ(read_file(out_dir() / "bake-files.sha256"), "");
+}
+
+// The run index lists the placement files the run wrote, each once at its
+// first place in the list, and sha256sum checks the directory against it.
+TEST_F(BakeRun, TheRunIndexListsEachWrittenFileOnceInListOrder) {
+  world.add_landblock(0xA9B4);
+  world.add_landblock(0xA9B5);
+  world.add_landblock(0xAAB4, Ground::Bare);
+  ProcessResult r = bake(list_file("ids", "0xA9B5\n0xB000\n0xAAB4\n0xA9B5\n0xA9B4\n0xAAB4\n"),
+                         {"--jobs", "2"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(out_dir() / "bake-source.sha256"), manifest(5, 1));
+  EXPECT_EQ(read_file(out_dir() / "bake-files.sha256"),
+            index_line(0xA9B5) + index_line(0xAAB4) + index_line(0xA9B4));
+
+  test_support::ProcessSpec check;
+  check.program = "/usr/bin/sha256sum";
+  check.args = {"--check", "--strict", "bake-files.sha256"};
+  check.cwd = out_dir();
+  ProcessResult checked = test_support::run_checked(check);
+  EXPECT_EQ(checked.exit_status, 0) << checked.out << checked.err;
+  EXPECT_EQ(checked.out,
+            "0xA9B5.scenery.jsonl: OK\n0xAAB4.scenery.jsonl: OK\n0xA9B4.scenery.jsonl: OK\n");
+
+  // A file changed after the run no longer checks.
+  tmp.write_file("out/0xAAB4.scenery.jsonl", "\n");
+  checked = test_support::run_checked(check);
+  EXPECT_EQ(checked.exit_status, 1);
+  EXPECT_NE(checked.out.find("0xAAB4.scenery.jsonl: FAILED\n"), std::string::npos) << checked.out;
 }
 
 TEST_F(BakeRun, RerunReplacesItsOwnFilesAndLeavesOthersAlone) {
@@ -352,6 +391,7 @@ TEST_F(BakeRun, RerunReplacesItsOwnFilesAndLeavesOthersAlone) {
   EXPECT_EQ(read_file(jsonl_path(0xA9B5)), a9b5);
   EXPECT_EQ(read_file(out_dir() / "0xA9B5.scenery.jsonl.sha256"), a9b5_hash);
   EXPECT_EQ(read_file(out_dir() / "bake-source.sha256"), manifest(1, 0, "strict"));
+  EXPECT_EQ(read_file(out_dir() / "bake-files.sha256"), index_line(0xA9B4));
 }
 
 TEST_F(BakeRun, ProgressEveryTwentyFiveLandblocksOnlyWithVerbose) {

@@ -114,6 +114,7 @@ TEST_F(ConcurrentBakes, AKilledHoldersLockGoesWithIt) {
   // no manifest vouches for the mixture.
   std::map<std::string, std::string> left = before;
   left.erase("bake-source.sha256");
+  left.erase("bake-files.sha256");
   for (const std::string name : {"0xA9B4.scenery.jsonl", "0xA9B4.scenery.jsonl.sha256"}) {
     left[name] = clean.at(name);
   }

@@ -27,7 +27,7 @@ TEST_F(Determinism, TwoRunsOverTheSameInputsWriteIdenticalFiles) {
     ProcessResult first = bake("0xA9B4..0xAAB5", {"--mode", mode});
     ASSERT_EQ(first.exit_status, 0) << first.err;
     const std::map<std::string, std::string> files = read_dir_files(out_dir());
-    ASSERT_EQ(files.size(), 7u);
+    ASSERT_EQ(files.size(), 8u);  // three landblocks of two files, the run index, the manifest
 
     // Another output directory, the same list spelt as a file, other log
     // settings, a throttle; and then the first directory once more.

@@ -89,12 +89,12 @@ TEST_F(FullDisk, FillingUpOverAnEarlierBakeOfOtherArchivesLeavesNoStaleSidecar) 
       spec_of(earlier, tmp.path() / "earlier-dat", range, out()));
   ASSERT_EQ(first.exit_status, 0) << first.err;
   const std::map<std::string, std::string> before = read_dir_files(out());
-  // The earlier bake nearly fills the disk; the new one needs more.
-  constexpr uint64_t kRoom = 2 * kPage;
+  // The earlier bake fills the disk; the new one has only the pages of the
+  // manifest and index it removes, and needs more.
   const uint64_t used = tmpfs->used_bytes();
   ASSERT_EQ(used, pages(before) * kPage);
-  ASSERT_GT(pages(fresh) * kPage, used + kRoom);
-  ASSERT_TRUE(tmpfs->resize(used + kRoom).has_value());
+  ASSERT_GT(pages(fresh) * kPage, used);
+  ASSERT_TRUE(tmpfs->resize(used).has_value());
 
   ProcessResult r = test_support::run_brambolt(spec_of(world, dat_dir(), range, out()));
   EXPECT_EQ(r.exit_status, 1);
@@ -108,23 +108,28 @@ TEST_F(FullDisk, FillingUpOverAnEarlierBakeOfOtherArchivesLeavesNoStaleSidecar) 
 }
 
 // Bare landblocks: empty files and a page per sidecar. With a page for
-// each sidecar and none for the manifest, the manifest's write is what
-// fails, and it leaves no manifest behind.
-TEST_F(FullDisk, FillingUpAtTheManifestLeavesNoManifest) {
+// each sidecar and none for the index, the index's write is what fails;
+// with one more page, the manifest's. Neither is left behind cut short.
+TEST_F(FullDisk, FillingUpAtTheIndexOrManifestLeavesNoManifest) {
   world = test_support::World();
   for (uint16_t lb : landblocks) world.add_landblock(lb, Ground::Bare);
   const std::map<std::string, std::string> fresh = clean_bake(world, range);
-  auto tmpfs = Tmpfs::mount(disk(), landblocks.size() * kPage);
-  if (!tmpfs) GTEST_SKIP() << "no tmpfs to fill: " << tmpfs.error();
+  for (const std::string_view failing : {"bake-files.sha256", "bake-source.sha256"}) {
+    const uint64_t pages = landblocks.size() + (failing == "bake-source.sha256" ? 1 : 0);
+    auto tmpfs = Tmpfs::mount(disk(), pages * kPage);
+    if (!tmpfs) GTEST_SKIP() << "no tmpfs to fill: " << tmpfs.error();
 
-  ProcessResult r = test_support::run_brambolt(spec_of(world, dat_dir(), range, out()));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "Error: write " + (out() / "bake-source.sha256").string() +
-                       "\n\nCaused by:\n    No space left on device\n");
+    ProcessResult r = test_support::run_brambolt(spec_of(world, dat_dir(), range, out()));
+    EXPECT_EQ(r.exit_status, 1) << failing;
+    EXPECT_EQ(r.err, "Error: write " + (out() / failing).string() +
+                         "\n\nCaused by:\n    No space left on device\n");
 
-  auto cut = test_support::cut_short_at(read_dir_files(out()), landblocks, fresh, {});
-  ASSERT_TRUE(cut.has_value()) << cut.error();
-  EXPECT_EQ(*cut, landblocks.size());
+    const std::map<std::string, std::string> files = read_dir_files(out());
+    EXPECT_FALSE(files.contains("bake-source.sha256")) << failing;
+    auto cut = test_support::cut_short_at(files, landblocks, fresh, {});
+    ASSERT_TRUE(cut.has_value()) << failing << ": " << cut.error();
+    EXPECT_EQ(*cut, landblocks.size()) << failing;
+  }
 }
 
 }  // namespace

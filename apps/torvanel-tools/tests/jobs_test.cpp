@@ -77,7 +77,7 @@ TEST_F(Jobs, EveryWorkerCountWritesWhatOneThreadWrites) {
   EXPECT_NE(sequential.err.find("not in cell.dat — skipping"), std::string::npos);
   EXPECT_NE(sequential.err.find("LandblockInfo 0x4101FFFE parse failed"), std::string::npos);
   EXPECT_NE(sequential.err.find("progress: 50/"), std::string::npos);
-  EXPECT_EQ(sequential.files.size(), 2 * 55 + 1);
+  EXPECT_EQ(sequential.files.size(), 2 * 55 + 2);  // and the run index and the manifest
 
   for (const char* jobs : {"2", "8"}) {
     const Outcome parallel = run(landblocks, jobs);

@@ -27,10 +27,12 @@ TEST_F(OutputFailure, UnwritableOrLinkedOutputNamesEndTheRun) {
   world.add_landblock(0xA9B4);
   world.add_landblock(0xA9B5);
   const std::map<std::string, std::string> clean = clean_bake(world, "0xA9B4..0xA9B5");
-  ASSERT_EQ(clean.size(), 5u);
+  ASSERT_EQ(clean.size(), 6u);
   const std::vector<std::string> a9b4 = {"0xA9B4.scenery.jsonl", "0xA9B4.scenery.jsonl.sha256"};
   const std::vector<std::string> both = {"0xA9B4.scenery.jsonl", "0xA9B4.scenery.jsonl.sha256",
                                          "0xA9B5.scenery.jsonl", "0xA9B5.scenery.jsonl.sha256"};
+  std::vector<std::string> indexed = both;
+  indexed.push_back("bake-files.sha256");
   struct Case {
     std::string taken;  // the output name a directory or a link already has
     bool link;          // a symbolic link to a file outside the output directory
@@ -43,15 +45,19 @@ TEST_F(OutputFailure, UnwritableOrLinkedOutputNamesEndTheRun) {
        false,
        "Error: create {}\n\nCaused by:\n    Is a directory\n",
        {"0xA9B4.scenery.jsonl"}},
-      {"bake-source.sha256", false, "Error: write {}\n\nCaused by:\n    Is a directory\n", both},
+      {"bake-files.sha256", false, "Error: write {}\n\nCaused by:\n    Is a directory\n", both},
+      {"bake-source.sha256", false, "Error: write {}\n\nCaused by:\n    Is a directory\n",
+       indexed},
       {"0xA9B5.scenery.jsonl", true,
        "Error: create {}\n\nCaused by:\n    Too many levels of symbolic links\n", a9b4},
       {"0xA9B4.scenery.jsonl.sha256",
        true,
        "Error: create {}\n\nCaused by:\n    Too many levels of symbolic links\n",
        {"0xA9B4.scenery.jsonl"}},
-      {"bake-source.sha256", true,
+      {"bake-files.sha256", true,
        "Error: write {}\n\nCaused by:\n    Too many levels of symbolic links\n", both},
+      {"bake-source.sha256", true,
+       "Error: write {}\n\nCaused by:\n    Too many levels of symbolic links\n", indexed},
   };
   const fs::path victim = tmp.path() / "victim";
   for (const Case& c : cases) {
@@ -112,7 +118,7 @@ TEST_F(OutputFailure, DiskFillingUpEndsTheRunKeepingEarlierFiles) {
 }
 
 // A file-size limit cuts the run short in a landblock's file, in its
-// sidecar or in the manifest, in an empty directory and over an earlier
+// sidecar, in the run index or in the manifest, in an empty directory and over an earlier
 // bake of other archives: what was written stays, but no sidecar is left
 // that does not vouch for its file (neither the earlier run's nor one cut
 // short), and no manifest (neither the earlier one nor one cut short).
@@ -134,6 +140,7 @@ TEST_F(OutputFailure, FileSizeLimitLeavesNoSidecarOrManifestThatDoesNotMatch) {
   const std::map<std::string, std::string> mixed_files = clean_bake(mixed, range, "mixed");
   const std::map<std::string, std::string> bare_files = clean_bake(bare, range, "bare");
   const std::string manifest = (out_dir() / "bake-source.sha256").string();
+  const std::string index = (out_dir() / "bake-files.sha256").string();
 
   struct Case {
     std::string what;
@@ -147,7 +154,10 @@ TEST_F(OutputFailure, FileSizeLimitLeavesNoSidecarOrManifestThatDoesNotMatch) {
   const Case cases[] = {
       {"landblock file", mixed, mixed_files, 4096, 1, 4096, "Error: File too large\n"},
       {"sidecar", bare, bare_files, 30, 0, 0, "Error: File too large\n"},
-      {"manifest", bare, bare_files, 100, 3, 0,
+      // The index lists three files in 261 bytes; the manifest is longer.
+      {"run index", bare, bare_files, 100, 3, 0,
+       "Error: write " + index + "\n\nCaused by:\n    File too large\n"},
+      {"manifest", bare, bare_files, 300, 3, 0,
        "Error: write " + manifest + "\n\nCaused by:\n    File too large\n"},
   };
   const std::map<std::string, std::string> nothing;

@@ -1,12 +1,6 @@
 #include "torvanel/bake/manifest.hpp"
 
-#include <fcntl.h>
-
-#include <utility>
-
 #include <fmt/format.h>
-
-#include "torvanel/common/file_io.hpp"
 
 #include "torvanel/bake/text_file.hpp"
 
@@ -42,12 +36,7 @@ Result<void> write_manifest(const std::filesystem::path& out, std::string_view t
 }
 
 Result<void> remove_manifest(const std::filesystem::path& out) {
-  const std::filesystem::path path = out / kManifestName;
-  // A name that cannot be looked at holds no manifest this run could
-  // remove; the manifest's write at the end reports what stands there.
-  TV_CHECK_CONTEXT(common::remove_regular_file_at(AT_FDCWD, path.c_str()),
-                   fmt::format("remove {}", common::path_text(path)));
-  return {};
+  return remove_regular_file(out / kManifestName);
 }
 
 }  // namespace torvanel::bake

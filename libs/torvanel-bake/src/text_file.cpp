@@ -1,8 +1,11 @@
 #include "torvanel/bake/text_file.hpp"
 
+#include <fcntl.h>
+
 #include <fmt/format.h>
 
 #include "torvanel/common/file_io.hpp"
+#include "torvanel/common/io_error.hpp"
 
 namespace torvanel::bake {
 namespace {
@@ -18,6 +21,14 @@ std::expected<void, common::IoError> create_and_write(const std::filesystem::pat
 Result<void> write_text_file(const std::filesystem::path& path, std::string_view text) {
   TV_CHECK_CONTEXT(create_and_write(path, text),
                    fmt::format("write {}", common::path_text(path)));
+  return {};
+}
+
+Result<void> remove_regular_file(const std::filesystem::path& path) {
+  // A name that cannot be looked at holds no file to remove; a later write
+  // to it reports what stands there.
+  TV_CHECK_CONTEXT(common::remove_regular_file_at(AT_FDCWD, path.c_str()),
+                   fmt::format("remove {}", common::path_text(path)));
   return {};
 }
 
