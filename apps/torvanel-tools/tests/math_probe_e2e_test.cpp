@@ -22,10 +22,11 @@ constexpr std::string_view kWarningText = "C math library differs from the refer
 
 class MathProbeRun : public test_support::BakeFixture {
  protected:
-  // A bake of one landblock that logs everything down to each landblock's
-  // line, with or without the correctly rounded sincosf.
+  MathProbeRun() { world.add_landblock(0xA9B4); }
+
+  // A bake of the landblock that logs everything down to its own line,
+  // with or without the correctly rounded sincosf.
   ProcessResult bake_logged(bool rounded_sincosf) {
-    world.add_landblock(0xA9B4);
     ProcessSpec s = spec("0xA9B4", {"--verbose"});
     s.env.emplace_back("SPDLOG_LEVEL", "brambolt=debug");
     if (rounded_sincosf) {
