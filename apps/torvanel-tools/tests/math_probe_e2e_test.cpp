@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "torvanel/brambolt/math_probe.hpp"
 #include "torvanel/test_support/bake_fixture.hpp"
