@@ -23,6 +23,7 @@
 #include "torvanel/bake/preflight.hpp"
 #include "torvanel/bake/records.hpp"
 #include "torvanel/bake/run_index.hpp"
+#include "torvanel/brambolt/math_probe.hpp"
 #include "torvanel/common/file_io.hpp"
 #include "torvanel/dat/file_type/region.hpp"
 #include "torvanel/dat/landblock.hpp"
@@ -188,6 +189,13 @@ std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
          bake::check_dat_dir(cli.dat_dir, cli.jobs > 1 ? bake::ArchiveHashing::kConcurrent
                                                        : bake::ArchiveHashing::kInTurn));
   TV_TRY(dat::Region region, bake::load_region(inputs.portal, config.region_did));
+  const brambolt::MathProbe math = brambolt::probe_math_functions();
+  if (math.differing != 0) {
+    spdlog::warn(
+        "C math library differs from the reference on {} of {} probe values ({}): placements "
+        "may differ in the last printed digit from bakes made with the reference library",
+        math.differing, math.probes, math.differing_functions());
+  }
 
   std::vector<uint64_t> counts;  // placements per baked landblock, in bake order
   counts.reserve(config.landblocks.size());
