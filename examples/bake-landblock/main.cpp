@@ -82,7 +82,7 @@ std::vector<brambolt::Footprint> building_footprints(const dat::DatDatabase& cel
     return footprints;
   }
   for (const dat::BuildInfo& building : info->buildings) {
-    const Vertices* mesh = models(building.model_id);
+    const brambolt::FootprintShape* mesh = models(building.model_id);
     if (mesh == nullptr) continue;
     const common::Frame& frame = building.frame;
     const float heading = 2.0f * atan2f(frame.orientation.z, frame.orientation.w);
@@ -144,16 +144,21 @@ int main(int argc, char** argv) {
   // The bake keeps the pointers these give for as long as it runs: both
   // maps only ever grow.
   std::map<uint32_t, std::optional<dat::Scene>> scenes;
-  std::map<uint32_t, Vertices> models;
+  std::map<uint32_t, std::optional<brambolt::FootprintShape>> models;
   auto scene_of = [&](uint32_t id) -> const dat::Scene* {
     auto it = scenes.find(id);
     if (it == scenes.end()) it = scenes.emplace(id, fetch<dat::Scene>(*portal, id)).first;
     return it->second ? &*it->second : nullptr;
   };
-  auto model_of = [&](uint32_t id) -> const Vertices* {
+  auto model_of = [&](uint32_t id) -> const brambolt::FootprintShape* {
     auto it = models.find(id);
-    if (it == models.end()) it = models.emplace(id, model_vertices(*portal, id)).first;
-    return it->second.empty() ? nullptr : &it->second;
+    if (it == models.end()) {
+      Vertices vertices = model_vertices(*portal, id);
+      std::optional<brambolt::FootprintShape> shape;
+      if (!vertices.empty()) shape.emplace(vertices);
+      it = models.emplace(id, std::move(shape)).first;
+    }
+    return it->second ? &*it->second : nullptr;
   };
 
   const std::vector<brambolt::Footprint> buildings = building_footprints(*cell, key, model_of);

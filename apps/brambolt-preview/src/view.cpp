@@ -43,7 +43,7 @@ Result<LandblockView> bake_view(const fs::path& dat_dir, uint32_t region_did, ui
     // A placed object always has vertices. Its heading comes back from the
     // quaternion, so the box may differ from the bake's in the last bits;
     // it is drawn, never tested.
-    const std::vector<common::Vector3>* mesh = meshes.lookup(portal, p.obj_id);
+    const brambolt::FootprintShape* mesh = meshes.lookup(portal, p.obj_id);
     const float heading = 2.0f * std::atan2(p.qz, p.qw);
     brambolt::Footprint box = mesh != nullptr
                                   ? brambolt::place_footprint(*mesh, p.scale, std::sin(heading),

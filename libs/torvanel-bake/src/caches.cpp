@@ -44,8 +44,7 @@ const dat::Scene* SceneCache::lookup(const dat::DatDatabase& portal, uint32_t id
   return it->second ? &*it->second : nullptr;
 }
 
-const std::vector<common::Vector3>* MeshCache::lookup(const dat::DatDatabase& portal,
-                                                      uint32_t id) {
+const brambolt::FootprintShape* MeshCache::lookup(const dat::DatDatabase& portal, uint32_t id) {
   auto it = meshes_.find(id);
   if (it == meshes_.end()) {
     std::optional<std::vector<common::Vector3>> mesh;
@@ -54,7 +53,9 @@ const std::vector<common::Vector3>* MeshCache::lookup(const dat::DatDatabase& po
       case kSetupKind: mesh = setup_mesh(portal, id); break;
       default: break;  // no other kind of model has vertices
     }
-    it = meshes_.emplace(id, std::move(mesh)).first;
+    std::optional<brambolt::FootprintShape> shape;
+    if (mesh) shape.emplace(*mesh);
+    it = meshes_.emplace(id, std::move(shape)).first;
   }
   return it->second ? &*it->second : nullptr;
 }
@@ -79,7 +80,7 @@ BuildingFootprints building_footprints_with_sources(const dat::LandblockInfo& in
   out.sources.reserve(info.buildings.size());
   for (uint32_t i = 0; i < info.buildings.size(); ++i) {
     const dat::BuildInfo& building = info.buildings[i];
-    const std::vector<common::Vector3>* mesh = meshes.lookup(portal, building.model_id);
+    const brambolt::FootprintShape* mesh = meshes.lookup(portal, building.model_id);
     if (mesh == nullptr) continue;
     const common::Frame& frame = building.frame;
     // The frame's turn about the vertical axis, in single precision.

@@ -40,11 +40,19 @@ std::vector<uint8_t> scene(uint32_t id, uint32_t obj_id) {
   return writer::encode(dat::Scene{id, {writer::object_desc_at(obj_id)}});
 }
 
-std::vector<Vector3> sorted(std::vector<Vector3> v) {
-  std::sort(v.begin(), v.end(), [](const Vector3& a, const Vector3& b) {
-    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-  });
-  return v;
+// The plan positions (x, y) of vertices, sorted.
+std::vector<std::pair<float, float>> plan(const std::vector<Vector3>& vertices) {
+  std::vector<std::pair<float, float>> points;
+  for (const Vector3& v : vertices) points.emplace_back(v.x, v.y);
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+std::vector<std::pair<float, float>> plan(const brambolt::FootprintShape& shape) {
+  std::vector<std::pair<float, float>> points;
+  for (size_t i = 0; i < shape.size(); ++i) points.emplace_back(shape.x()[i], shape.y()[i]);
+  std::sort(points.begin(), points.end());
+  return points;
 }
 
 const std::vector<Vector3> kRock = {{-1, -3, 0}, {1, 3, 2}, {0.5f, -2, 1}};
@@ -112,10 +120,10 @@ TEST(MeshCache, GivesTheVerticesOfGraphicsObjectsAndSetups) {
   };
   MeshCache cache;
   for (const Case& c : cases) {
-    const std::vector<Vector3>* mesh = cache.lookup(portal, c.id);
+    const brambolt::FootprintShape* mesh = cache.lookup(portal, c.id);
     ASSERT_EQ(mesh != nullptr, c.mesh.has_value()) << std::hex << c.id;
     if (mesh) {
-      EXPECT_EQ(sorted(*mesh), sorted(*c.mesh)) << std::hex << c.id;
+      EXPECT_EQ(plan(*mesh), plan(*c.mesh)) << std::hex << c.id;
     }
   }
 }
@@ -125,7 +133,7 @@ TEST(MeshCache, KeepsTheFirstOutcomeOfEveryId) {
   const dat::DatDatabase second = archive({{0x01000001, gfx(0x01000001, kTrunk)},
                                            {0x01000002, gfx(0x01000002, kTrunk)}});
   MeshCache cache;
-  const std::vector<Vector3>* rock = cache.lookup(first, 0x01000001);
+  const brambolt::FootprintShape* rock = cache.lookup(first, 0x01000001);
   ASSERT_NE(rock, nullptr);
   EXPECT_EQ(cache.lookup(first, 0x01000002), nullptr);
   EXPECT_EQ(cache.lookup(second, 0x01000001), rock);

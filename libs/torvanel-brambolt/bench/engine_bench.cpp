@@ -20,7 +20,7 @@ using common::Vector3;
 struct World {
   dat::Region region;
   std::unordered_map<uint32_t, dat::Scene> scenes;
-  std::unordered_map<uint32_t, std::vector<Vector3>> models;
+  std::unordered_map<uint32_t, FootprintShape> models;
   std::vector<dat::CellLandblock> cells;
   std::vector<uint32_t> keys;
   std::vector<std::vector<Footprint>> buildings;
@@ -47,11 +47,12 @@ World make_world() {
   std::vector<uint32_t> model_ids;
   for (uint32_t i = 0; i < 30; ++i) {
     model_ids.push_back(0x01000100 + i);
-    w.models[model_ids.back()] = model(rng, 20 + static_cast<int>(pick(21)), uniform(0.3f, 2.5f));
+    w.models[model_ids.back()] =
+        FootprintShape(model(rng, 20 + static_cast<int>(pick(21)), uniform(0.3f, 2.5f)));
   }
   for (uint32_t i = 0; i < 10; ++i) {
     model_ids.push_back(0x02000100 + i);
-    w.models[model_ids.back()] = model(rng, 60, uniform(0.5f, 3.0f));
+    w.models[model_ids.back()] = FootprintShape(model(rng, 60, uniform(0.5f, 3.0f)));
   }
 
   // 120 scenes of 3 to 8 objects.
@@ -118,7 +119,7 @@ void bake(benchmark::State& state, BakeMode mode) {
     auto it = w.scenes.find(id);
     return it == w.scenes.end() ? nullptr : &it->second;
   };
-  auto model_of = [&](uint32_t id) -> const std::vector<Vector3>* {
+  auto model_of = [&](uint32_t id) -> const FootprintShape* {
     auto it = w.models.find(id);
     return it == w.models.end() ? nullptr : &it->second;
   };

@@ -244,7 +244,7 @@ template <class Observer>
       c.qz = qz;
       c.scale = scale;
 
-      const std::vector<common::Vector3>* model = models(d.obj_id);
+      const FootprintShape* model = models(d.obj_id);
       if (model == nullptr) {
         decide(Fate::NoModel);
         continue;

@@ -43,7 +43,7 @@ TEST(Bake, PicksTheSceneByTheVertexHash) {
     asked.push_back(id);
     return nullptr;
   };
-  auto model_of = [](uint32_t) -> const std::vector<Vector3>* { return nullptr; };
+  auto model_of = [](uint32_t) -> const FootprintShape* { return nullptr; };
   bake_landblock_impl(lb.region, lb.cell, 0, scene_of, model_of, {}, BakeMode::AceCompat);
   // Vertex order: (0, 0), (0, 1), then (1, 0).
   EXPECT_EQ(asked, (std::vector<uint32_t>{0xA1, 0xA3, 0xA0}));
@@ -164,7 +164,7 @@ TEST(PlaceFootprint, BoundsEveryVertexScaledTurnedAndMoved) {
   const std::vector<Vector3> v = {{1, 0, 0},      {0, 2, 0},  {kNan, kNan, 0},
                                   {-3, 0, 0},     {0, -1, 0}, {0.5f, 0.5f, 9},
                                   {0.25f, 0, -7}, {0, 0, 0},  {4, -5, 0}};
-  EXPECT_EQ(place_footprint(v, 2, 0, 1, 10, 20), (Footprint{4, 10, 18, 24}));
+  EXPECT_EQ(place_footprint(shape(v), 2, 0, 1, 10, 20), (Footprint{4, 10, 18, 24}));
 
   // Turned: the same as applying the rule vertex after vertex.
   const float s = sinf(2.0f), c = cosf(2.0f);
@@ -177,11 +177,11 @@ TEST(PlaceFootprint, BoundsEveryVertexScaledTurnedAndMoved) {
     if (wy < expected.min_y) expected.min_y = wy;
     if (wy > expected.max_y) expected.max_y = wy;
   }
-  EXPECT_EQ(place_footprint(v, 1.3f, s, c, 50, 60), expected);
+  EXPECT_EQ(place_footprint(shape(v), 1.3f, s, c, 50, 60), expected);
 
   const Footprint inverted{kInf, kInf, -kInf, -kInf};
   EXPECT_EQ(place_footprint({}, 1, 0, 1, 5, 5), inverted);
-  EXPECT_EQ(place_footprint(std::vector<Vector3>(5, {kNan, 1, 1}), 1, 0, 1, 5, 5), inverted);
+  EXPECT_EQ(place_footprint(shape(std::vector<Vector3>(5, {kNan, 1, 1})), 1, 0, 1, 5, 5), inverted);
 }
 
 TEST(Bake, FootprintsThatTouchCollide) {

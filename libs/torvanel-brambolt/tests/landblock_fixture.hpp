@@ -37,6 +37,8 @@ inline constexpr uint32_t kBox = 0x01000002;    // x and y in [-1, 1]
 inline constexpr uint32_t kBig = 0x01000003;    // x and y in [-50, 50]
 inline constexpr uint32_t kNoModel = 0x01000099;
 
+inline FootprintShape shape(std::vector<Vector3> vertices) { return FootprintShape(vertices); }
+
 // A landblock whose vertices carry no scenery until a scene is planted on
 // them. Terrain type 0 maps slot s to scene type s; scene type 0 is empty
 // and every planted vertex gets a scene type of its own.
@@ -44,10 +46,10 @@ struct Landblock {
   dat::Region region;
   dat::CellLandblock cell;
   std::map<uint32_t, dat::Scene> scenes;
-  std::unordered_map<uint32_t, std::vector<Vector3>> models{
-      {kPoint, {{0, 0, 0}}},
-      {kBox, {{-1, -1, 0}, {1, 1, 5}}},
-      {kBig, {{-50, -50, 0}, {50, 50, 0}}},
+  std::unordered_map<uint32_t, FootprintShape> models{
+      {kPoint, shape({{0, 0, 0}})},
+      {kBox, shape({{-1, -1, 0}, {1, 1, 5}})},
+      {kBig, shape({{-50, -50, 0}, {50, 50, 0}})},
   };
   std::vector<Footprint> buildings;
 
@@ -79,7 +81,7 @@ struct Landblock {
     return it == scenes.end() ? nullptr : &it->second;
   }
 
-  const std::vector<Vector3>* model_of(uint32_t id) const {
+  const FootprintShape* model_of(uint32_t id) const {
     auto it = models.find(id);
     return it == models.end() ? nullptr : &it->second;
   }
@@ -171,9 +173,9 @@ struct GoldenLandblock : Landblock {
                           {od(kPoint, 1, 1, 0.99f, 0, 0, 1, 1, 0, 0, 10),
                            od(kPoint, 1.5f, 1, 0.99f, 0, 0, 1, 1, 0, 0, 10),
                            od(kPoint, 10, -10, 0.99f, 0, 0, 1, 1, 0, 0, 10)}};
-    models[kPoint] = {{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}, {0.3f, -0.4f, 0}};
-    models[kSetup] = {{0.2f, 0.1f, 0}, {-1.5f, -1, 0}, {0.7f, -0.9f, 1},
-                      {1.1f, 0.4f, 0}, {1.5f, 1, 2},   {-0.6f, 0.8f, 0}};
+    models[kPoint] = shape({{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}, {0.3f, -0.4f, 0}});
+    models[kSetup] = shape({{0.2f, 0.1f, 0}, {-1.5f, -1, 0}, {0.7f, -0.9f, 1},
+                            {1.1f, 0.4f, 0}, {1.5f, 1, 2}, {-0.6f, 0.8f, 0}});
     buildings = {{100, 100, 110, 110}};
   }
 };

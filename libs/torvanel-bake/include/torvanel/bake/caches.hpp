@@ -29,18 +29,18 @@ class SceneCache {
   std::unordered_map<uint32_t, std::optional<dat::Scene>> scenes_;
 };
 
-// The run's model vertex lists by model id: the positions of a graphics
-// object's vertices, or of all the parts of a setup model, each in its own
-// frame. Each record is read and decoded at most once; a model without
-// usable vertices is remembered as such.
+// The run's model footprint shapes by model id: made of the positions of a
+// graphics object's vertices, or of all the parts of a setup model, each in
+// its own frame. Each record is read and decoded at most once; a model
+// without usable vertices is remembered as such.
 class MeshCache {
  public:
-  // The vertex list (never empty), or nullptr when the model has none. The
-  // pointer stays valid as long as the cache.
-  const std::vector<common::Vector3>* lookup(const dat::DatDatabase& portal, uint32_t id);
+  // The shape (never empty), or nullptr when the model has no vertices.
+  // The pointer stays valid as long as the cache.
+  const brambolt::FootprintShape* lookup(const dat::DatDatabase& portal, uint32_t id);
 
  private:
-  std::unordered_map<uint32_t, std::optional<std::vector<common::Vector3>>> meshes_;
+  std::unordered_map<uint32_t, std::optional<brambolt::FootprintShape>> meshes_;
 };
 
 // The vertex positions of a graphics object, or nothing when the record is

@@ -33,9 +33,10 @@ struct Placement {
 // The scene of a scene id, or nullptr when there is none. The pointer must
 // stay valid for the whole bake call.
 using SceneLookup = common::FunctionRef<const dat::Scene*(uint32_t scene_id)>;
-// The vertex positions of a model in its own frame, or nullptr when the
-// model has none. The pointer must stay valid for the whole bake call.
-using ModelLookup = common::FunctionRef<const std::vector<common::Vector3>*(uint32_t model_id)>;
+// The footprint shape of a model's vertices in its own frame, or nullptr
+// when the model has none. The pointer must stay valid for the whole bake
+// call.
+using ModelLookup = common::FunctionRef<const FootprintShape*(uint32_t model_id)>;
 
 // Replays the scenery generation of one landblock: the objects every terrain
 // vertex's scene places, in vertex order and then object order. `key` is
