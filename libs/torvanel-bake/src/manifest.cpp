@@ -28,11 +28,8 @@ std::string format_manifest(std::string_view portal_hash, std::string_view cell_
 }
 
 Result<void> write_manifest(const std::filesystem::path& out, std::string_view text) {
-  Result<void> written = write_text_file(out / kManifestName, text);
-  // A manifest cut short would still name this run's inputs; best effort,
-  // the failed write is what the run reports.
-  if (!written) (void)remove_manifest(out);
-  return written;
+  // A manifest cut short would still name this run's inputs.
+  return write_text_file_or_none(out / kManifestName, text);
 }
 
 Result<void> remove_manifest(const std::filesystem::path& out) {

@@ -29,11 +29,8 @@ std::string RunIndex::text() const {
 }
 
 Result<void> write_run_index(const std::filesystem::path& out, std::string_view text) {
-  Result<void> written = write_text_file(out / kRunIndexName, text);
-  // An index cut short lists part of the run; best effort, the failed
-  // write is what the run reports.
-  if (!written) (void)remove_run_index(out);
-  return written;
+  // An index cut short would list part of the run.
+  return write_text_file_or_none(out / kRunIndexName, text);
 }
 
 Result<void> remove_run_index(const std::filesystem::path& out) {

@@ -24,6 +24,12 @@ Result<void> write_text_file(const std::filesystem::path& path, std::string_view
   return {};
 }
 
+Result<void> write_text_file_or_none(const std::filesystem::path& path, std::string_view text) {
+  Result<void> written = write_text_file(path, text);
+  if (!written) (void)remove_regular_file(path);
+  return written;
+}
+
 Result<void> remove_regular_file(const std::filesystem::path& path) {
   // A name that cannot be looked at holds no file to remove; a later write
   // to it reports what stands there.

@@ -12,6 +12,10 @@ namespace torvanel::bake {
 // "write {path}" and the system error.
 Result<void> write_text_file(const std::filesystem::path& path, std::string_view text);
 
+// write_text_file for a file that must be whole or absent: one cut short is
+// removed (best effort; the failed write is what is reported).
+Result<void> write_text_file_or_none(const std::filesystem::path& path, std::string_view text);
+
 // Removes the file when it is a regular file; anything else under that name
 // (a directory, a symbolic link) is left alone and not followed, and so is
 // a name that cannot be looked at. Fails with "remove {path}" and the
