@@ -43,8 +43,11 @@ constexpr uint64_t kProgressEvery = 25;
 // more memory.
 constexpr uint64_t kMaxWorkers = 64;
 
-// Finished landblocks that may wait for the writer, per worker.
-constexpr size_t kWindowPerWorker = 4;
+// Finished landblocks that may wait for the writer, per worker. Enough
+// that a slow landblock at the head of the list does not stall the other
+// workers while the writer waits for it; at about 20 KiB a landblock, even
+// kMaxWorkers workers hold a few tens of MiB.
+constexpr size_t kWindowPerWorker = 32;
 
 // Creates `out` and its missing parents with mode 0777 less the umask; an
 // existing directory is fine.
