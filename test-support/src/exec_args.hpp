@@ -9,7 +9,7 @@ namespace torvanel::test_support {
 
 // The argument and environment vectors of a child, made before fork so
 // that the child only reads them: argv[0] is the program, the environment
-// is the parent's with the spec's changes applied in order.
+// is the parent's with ProcessSpec::env applied in order.
 class ExecArgs {
  public:
   explicit ExecArgs(const ProcessSpec& spec);

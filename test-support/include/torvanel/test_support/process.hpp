@@ -55,8 +55,8 @@ class RunningProcess {
   // Sends `signal` to the child.
   void kill(int signal) const;
   // Reads both streams to their end and waits for the child. A child still
-  // running at the spec's timeout (counted from its start) is killed and
-  // reported as timed out. Called once.
+  // running when its ProcessSpec::timeout has passed (counted from its
+  // start) is killed and reported as timed out. Called once.
   ProcessResult finish();
 
  private:
