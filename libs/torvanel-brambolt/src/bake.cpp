@@ -1,5 +1,7 @@
 #include "torvanel/brambolt/bake.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +57,25 @@ const std::vector<uint32_t>* scene_list(const dat::Region& region, uint16_t word
   uint32_t scene_type = slots[slot];
   if (scene_type >= scene_types.size()) return nullptr;
   return &scene_types[scene_type].scenes;
+}
+
+// Bit i set when object i of `group` (at most 64 objects, at least one)
+// appears at a vertex whose frequency noise is `noise_frequency`: when its
+// frequency is above the noise. The first eight are tested without a
+// branch, as most scenes hold fewer: a loop of as many rounds as the scene
+// has objects would end at a different count at almost every vertex.
+uint64_t appearing(std::span<const dat::ObjectDesc> group, double noise_frequency) {
+  const size_t n = group.size();
+  uint64_t bits = 0;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < 8; ++i) {
+    const bool above = static_cast<double>(group[std::min(i, n - 1)].frequency) > noise_frequency;
+    bits |= static_cast<uint64_t>(above && i < n) << i;
+  }
+  for (size_t i = 8; i < n; ++i) {
+    bits |= uint64_t{static_cast<double>(group[i].frequency) > noise_frequency} << i;
+  }
+  return bits;
 }
 
 // The observer policies of the loop. Unobserved reports nothing, so the
@@ -145,139 +166,151 @@ template <class Observer>
     const float oy = kCellSize * static_cast<float>(cy);
     const Candidate at_vertex = c;
 
-    for (uint32_t k = 0; k < scene->objects.size(); ++k) {
-      const dat::ObjectDesc& d = scene->objects[k];
-      c = at_vertex;
-      c.obj_idx = k;
-      c.obj_id = d.obj_id;
-      auto decide = [&](Fate fate) {
-        c.fate = fate;
-        observe(c);
-      };
-      if (!(static_cast<double>(d.frequency) > vertex.frequency)) {
-        decide(Fate::Frequency);
-        continue;
-      }
-      if (d.skip_flag != 0) {
-        decide(Fate::SkipFlag);
-        continue;
-      }
+    // The vertex turns all its objects by the same quarter turns, 0 to 3,
+    // counted without a branch: the noise is a coin toss per vertex. The
+    // turned displacement (ex, ey) is (dx, dy), (-dy, dx), (-dx, -dy) or
+    // (dy, -dx), picked below from {dx, dy, -dx, -dy} at these two places.
+    const uint32_t quarters = uint32_t{!(vertex.quadrant < 0.25)} +
+                              uint32_t{!(vertex.quadrant < 0.5)} +
+                              uint32_t{!(vertex.quadrant < 0.75)};
+    const uint32_t turned_x = (4 - quarters) % 4, turned_y = (5 - quarters) % 4;
 
-      // Displacement within the cell; a NaN range counts as positive.
-      float dx = d.frame.origin.x;
-      if (!(d.displace_x <= 0.0f)) {
-        const double offset = static_cast<double>(d.displace_x) * vertex.object(k, kSaltDisplaceX);
-        dx = static_cast<float>(static_cast<double>(d.frame.origin.x) + offset);
-      }
-      float dy = d.frame.origin.y;
-      if (!(d.displace_y <= 0.0f)) {
-        const double offset = static_cast<double>(d.displace_y) * vertex.object(k, kSaltDisplaceY);
-        dy = static_cast<float>(static_cast<double>(d.frame.origin.y) + offset);
-      }
-
-      // The vertex turns all its objects by the same quarter turns.
-      float ex, ey;
-      if (vertex.quadrant < 0.25) {
-        ex = dx, ey = dy;
-      } else if (vertex.quadrant < 0.5) {
-        ex = -dy, ey = dx;
-      } else if (vertex.quadrant < 0.75) {
-        ex = -dx, ey = -dy;
-      } else {
-        ex = dy, ey = -dx;
-      }
-
-      const float px = ex + ox;
-      const float py = ey + oy;
-      c.x = px;
-      c.y = py;
-      if (px > kLandblockSize || px < 0.0f || py < 0.0f || py > kLandblockSize) {
-        decide(Fate::Outside);
-        continue;
-      }
-
-      const GridPoint point = grid_point(px, py);
-      if (is_road_cell(terrain, point.cell_x, point.cell_y)) {
-        decide(Fate::Road);
-        continue;
-      }
-
-      float z;
-      if (mode == BakeMode::Strict) {
-        const float slope = slopes.at(point);
-        c.has_slope = true;
-        c.slope = slope;
-        c.min_slope = d.min_slope;
-        c.max_slope = d.max_slope;
-        if (slope < d.min_slope || slope > d.max_slope) {
-          decide(Fate::Slope);
+    // The objects in groups of up to 64. Unobserved, the loop visits only
+    // the objects that appear at the vertex; observed, every object, so that
+    // each one's fate is reported in order.
+    const std::span<const dat::ObjectDesc> objects = scene->objects;
+    for (size_t first = 0; first < objects.size(); first += 64) {
+      const std::span<const dat::ObjectDesc> group =
+          objects.subspan(first, std::min<size_t>(64, objects.size() - first));
+      const uint64_t appears = appearing(group, vertex.frequency);
+      const uint64_t every = group.size() == 64 ? ~uint64_t{0} : (uint64_t{1} << group.size()) - 1;
+      for (uint64_t visit = Observer::kActive ? every : appears; visit != 0; visit &= visit - 1) {
+        const uint32_t in_group = static_cast<uint32_t>(std::countr_zero(visit));
+        const uint32_t k = static_cast<uint32_t>(first) + in_group;
+        const dat::ObjectDesc& d = group[in_group];
+        c = at_vertex;
+        c.obj_idx = k;
+        c.obj_id = d.obj_id;
+        auto decide = [&](Fate fate) {
+          c.fate = fate;
+          observe(c);
+        };
+        if ((appears >> in_group & 1) == 0) {
+          decide(Fate::Frequency);
           continue;
         }
-        z = bilinear_height_at(heights, point);
-      } else {
-        z = triangle_plane_height_at(heights, landblock_id, point);
-      }
-
-      // An object that may not turn keeps heading +0, whose sine (+0) and
-      // cosine (1) are exact and need no call.
-      const bool turns = !(d.max_rotation <= 0.0f);
-      float heading = 0.0f;
-      float qw = 1.0f, qz = 0.0f;
-      if (turns) {
-        heading = static_cast<float>((static_cast<double>(d.max_rotation) *
-                                      vertex.object(k, kSaltHeading)) *
-                                     kDegreesToRadians);
-        qw = cosf(heading * 0.5f);
-        qz = sinf(heading * 0.5f);
-      }
-
-      float scale = d.max_scale;
-      if (d.min_scale != d.max_scale) {
-        scale = static_cast<float>(
-            std::pow(static_cast<double>(d.max_scale) / static_cast<double>(d.min_scale),
-                     vertex.object(k, kSaltScale)) *
-            static_cast<double>(d.min_scale));
-      }
-      c.z = z;
-      c.heading = heading;
-      c.qw = qw;
-      c.qz = qz;
-      c.scale = scale;
-
-      const FootprintShape* model = models(d.obj_id);
-      if (model == nullptr) {
-        decide(Fate::NoModel);
-        continue;
-      }
-      const float sin_h = turns ? sinf(heading) : 0.0f;
-      const float cos_h = turns ? cosf(heading) : 1.0f;
-      const Footprint box = place_footprint(*model, scale, sin_h, cos_h, px, py);
-      c.footprint = box;
-      if (obstacles.overlaps(box)) {
-        if constexpr (Observer::kActive) {
-          const size_t at = obstacles.first_overlap(box);
-          if (at < buildings.size()) {
-            c.blocker.building = static_cast<uint32_t>(at);
-            decide(Fate::Building);
-          } else {
-            const AcceptedObject& blocker = accepted[at - buildings.size()];
-            c.blocker = {0, blocker.cell_x, blocker.cell_y, blocker.obj_idx, blocker.obj_id};
-            decide(Fate::Object);
-          }
+        if (d.skip_flag != 0) {
+          decide(Fate::SkipFlag);
+          continue;
         }
-        continue;
-      }
 
-      obstacles.add(box);
-      if constexpr (Observer::kActive) accepted.push_back({cx, cy, k, d.obj_id});
-      const Placement placement{d.obj_id, px, py, z, qw, 0.0f, 0.0f, qz, scale, cx, cy, k};
-      // The object still blocks later ones, but a non-finite value has no
-      // place in the output.
-      if (is_finite(placement)) {
-        out.push_back(placement);
-        decide(Fate::Placed);
-      } else {
-        decide(Fate::NonFinite);
+        // Displacement within the cell; a NaN range counts as positive.
+        float dx = d.frame.origin.x;
+        if (!(d.displace_x <= 0.0f)) {
+          const double offset = static_cast<double>(d.displace_x) * vertex.object(k, kSaltDisplaceX);
+          dx = static_cast<float>(static_cast<double>(d.frame.origin.x) + offset);
+        }
+        float dy = d.frame.origin.y;
+        if (!(d.displace_y <= 0.0f)) {
+          const double offset = static_cast<double>(d.displace_y) * vertex.object(k, kSaltDisplaceY);
+          dy = static_cast<float>(static_cast<double>(d.frame.origin.y) + offset);
+        }
+
+        // Picked by index, not by branches: the quarter is a coin toss per
+        // vertex that no predictor guesses.
+        const float turned[4] = {dx, dy, -dx, -dy};
+        const float px = turned[turned_x] + ox;
+        const float py = turned[turned_y] + oy;
+        c.x = px;
+        c.y = py;
+        if (px > kLandblockSize || px < 0.0f || py < 0.0f || py > kLandblockSize) {
+          decide(Fate::Outside);
+          continue;
+        }
+
+        const GridPoint point = grid_point(px, py);
+        if (is_road_cell(terrain, point.cell_x, point.cell_y)) {
+          decide(Fate::Road);
+          continue;
+        }
+
+        float z;
+        if (mode == BakeMode::Strict) {
+          const float slope = slopes.at(point);
+          c.has_slope = true;
+          c.slope = slope;
+          c.min_slope = d.min_slope;
+          c.max_slope = d.max_slope;
+          if (slope < d.min_slope || slope > d.max_slope) {
+            decide(Fate::Slope);
+            continue;
+          }
+          z = bilinear_height_at(heights, point);
+        } else {
+          z = triangle_plane_height_at(heights, landblock_id, point);
+        }
+
+        // An object that may not turn keeps heading +0, whose sine (+0) and
+        // cosine (1) are exact and need no call.
+        const bool turns = !(d.max_rotation <= 0.0f);
+        float heading = 0.0f;
+        float qw = 1.0f, qz = 0.0f;
+        if (turns) {
+          heading = static_cast<float>((static_cast<double>(d.max_rotation) *
+                                        vertex.object(k, kSaltHeading)) *
+                                       kDegreesToRadians);
+          qw = cosf(heading * 0.5f);
+          qz = sinf(heading * 0.5f);
+        }
+
+        float scale = d.max_scale;
+        if (d.min_scale != d.max_scale) {
+          scale = static_cast<float>(
+              std::pow(static_cast<double>(d.max_scale) / static_cast<double>(d.min_scale),
+                       vertex.object(k, kSaltScale)) *
+              static_cast<double>(d.min_scale));
+        }
+        c.z = z;
+        c.heading = heading;
+        c.qw = qw;
+        c.qz = qz;
+        c.scale = scale;
+
+        const FootprintShape* model = models(d.obj_id);
+        if (model == nullptr) {
+          decide(Fate::NoModel);
+          continue;
+        }
+        const float sin_h = turns ? sinf(heading) : 0.0f;
+        const float cos_h = turns ? cosf(heading) : 1.0f;
+        const Footprint box = place_footprint(*model, scale, sin_h, cos_h, px, py);
+        c.footprint = box;
+        if (obstacles.overlaps(box)) {
+          if constexpr (Observer::kActive) {
+            const size_t at = obstacles.first_overlap(box);
+            if (at < buildings.size()) {
+              c.blocker.building = static_cast<uint32_t>(at);
+              decide(Fate::Building);
+            } else {
+              const AcceptedObject& blocker = accepted[at - buildings.size()];
+              c.blocker = {0, blocker.cell_x, blocker.cell_y, blocker.obj_idx, blocker.obj_id};
+              decide(Fate::Object);
+            }
+          }
+          continue;
+        }
+
+        obstacles.add(box);
+        if constexpr (Observer::kActive) accepted.push_back({cx, cy, k, d.obj_id});
+        const Placement placement{d.obj_id, px, py, z, qw, 0.0f, 0.0f, qz, scale, cx, cy, k};
+        // The object still blocks later ones, but a non-finite value has no
+        // place in the output.
+        if (is_finite(placement)) {
+          out.push_back(placement);
+          decide(Fate::Placed);
+        } else {
+          decide(Fate::NonFinite);
+        }
       }
     }
   }

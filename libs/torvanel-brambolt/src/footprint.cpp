@@ -98,49 +98,77 @@ FootprintShape::FootprintShape(std::span<const common::Vector3> vertices) {
   }
 }
 
+namespace {
+
+// The turned, scaled and moved x and y of four vertices, each lane with the
+// rounding of the one-vertex rule.
+struct Placed {
+  Lanes x, y;
+};
+
+Placed place_four(Lanes vx, Lanes vy, float scale, float sin_h, float cos_h, float x, float y) {
+  const Lanes a = vx * scale;
+  const Lanes b = vy * scale;
+  return {(a * cos_h - b * sin_h) + x, (a * sin_h + b * cos_h) + y};
+}
+
+// The smallest and the largest lane, found by comparisons that keep the
+// left operand unless the right one is strictly beyond it: a NaN lane is
+// never taken, and of lanes that tie the leftmost is kept.
+float lowest(Lanes v) {
+  const Lanes swapped = __builtin_shuffle(v, LaneMask{1, 0, 3, 2});
+  const Lanes pairs = swapped < v ? swapped : v;  // lanes 0 and 2 hold the pairs' minima
+  const Lanes halves = __builtin_shuffle(pairs, LaneMask{2, 3, 0, 1});
+  return halves[0] < pairs[0] ? halves[0] : pairs[0];
+}
+
+float highest(Lanes v) {
+  const Lanes swapped = __builtin_shuffle(v, LaneMask{1, 0, 3, 2});
+  const Lanes pairs = swapped > v ? swapped : v;
+  const Lanes halves = __builtin_shuffle(pairs, LaneMask{2, 3, 0, 1});
+  return halves[0] > pairs[0] ? halves[0] : pairs[0];
+}
+
+}  // namespace
+
 Footprint place_footprint(const FootprintShape& shape, float scale, float sin_h, float cos_h,
                           float x, float y) {
-  // Four vertices at a time, each lane keeping its own extremes; the tail
-  // and the lanes' extremes then go through the one-vertex rule. The rule is
-  // written as comparisons, not min/max: a NaN coordinate changes nothing.
-  // Lanes see the vertices in another order than one at a time would, so
-  // where +0 and -0 tie either may be kept; no comparison tells them apart.
+  // Four vertices at a time, each lane keeping its own extremes, then the
+  // lanes' extremes; written as comparisons, not min/max, so that a NaN
+  // coordinate changes nothing. A vertex seen twice changes no extreme: the
+  // last, partial group of four is the last four vertices, overlapping the
+  // group before it, and a shape of fewer than four repeats its last
+  // vertex. Lanes see the vertices in another order than one at a time
+  // would, so where +0 and -0 tie either may be kept; no comparison tells
+  // them apart.
   const size_t count = shape.bounding_count(scale);
+  if (count == 0) return {kInf, kInf, -kInf, -kInf};
   const float* xs = shape.x();
   const float* ys = shape.y();
   Lanes min_x = {kInf, kInf, kInf, kInf}, min_y = min_x;
   Lanes max_x = -min_x, max_y = -min_x;
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    Lanes vx, vy;
-    std::memcpy(&vx, xs + i, sizeof vx);
-    std::memcpy(&vy, ys + i, sizeof vy);
-    const Lanes a = vx * scale;
-    const Lanes b = vy * scale;
-    const Lanes wx = (a * cos_h - b * sin_h) + x;
-    const Lanes wy = (a * sin_h + b * cos_h) + y;
-    min_x = wx < min_x ? wx : min_x;
-    max_x = wx > max_x ? wx : max_x;
-    min_y = wy < min_y ? wy : min_y;
-    max_y = wy > max_y ? wy : max_y;
-  }
-
-  Footprint box{kInf, kInf, -kInf, -kInf};
-  auto take = [&box](float lo_x, float lo_y, float hi_x, float hi_y) {
-    if (lo_x < box.min_x) box.min_x = lo_x;
-    if (hi_x > box.max_x) box.max_x = hi_x;
-    if (lo_y < box.min_y) box.min_y = lo_y;
-    if (hi_y > box.max_y) box.max_y = hi_y;
+  auto take = [&](const Placed& p) {
+    min_x = p.x < min_x ? p.x : min_x;
+    max_x = p.x > max_x ? p.x : max_x;
+    min_y = p.y < min_y ? p.y : min_y;
+    max_y = p.y > max_y ? p.y : max_y;
   };
-  for (int lane = 0; lane < 4; ++lane) take(min_x[lane], min_y[lane], max_x[lane], max_y[lane]);
-  for (; i < count; ++i) {
-    const float a = xs[i] * scale;
-    const float b = ys[i] * scale;
-    const float wx = (a * cos_h - b * sin_h) + x;
-    const float wy = (a * sin_h + b * cos_h) + y;
-    take(wx, wy, wx, wy);
+  if (count < 4) {
+    const size_t last = count - 1;
+    const size_t at[4] = {0, std::min<size_t>(1, last), std::min<size_t>(2, last), last};
+    take(place_four(Lanes{xs[at[0]], xs[at[1]], xs[at[2]], xs[at[3]]},
+                    Lanes{ys[at[0]], ys[at[1]], ys[at[2]], ys[at[3]]}, scale, sin_h, cos_h, x, y));
+  } else {
+    for (size_t i = 0;; i += 4) {
+      i = std::min(i, count - 4);
+      Lanes vx, vy;
+      std::memcpy(&vx, xs + i, sizeof vx);
+      std::memcpy(&vy, ys + i, sizeof vy);
+      take(place_four(vx, vy, scale, sin_h, cos_h, x, y));
+      if (i + 4 == count) break;
+    }
   }
-  return box;
+  return {lowest(min_x), lowest(min_y), highest(max_x), highest(max_y)};
 }
 
 }  // namespace torvanel::brambolt

@@ -2,9 +2,11 @@
 
 // Footprints held for the collision scan of the bake, four to a block.
 
+#include <xmmintrin.h>
+
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -21,10 +23,9 @@ using LaneMask = int32_t __attribute__((vector_size(16)));
 
 inline Lanes splat(float v) { return Lanes{v, v, v, v}; }
 
-inline bool any(LaneMask m) {
-  uint64_t halves[2];
-  std::memcpy(halves, &m, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+// The lanes of `m` set, as bits 0-3 (lane 0 in bit 0).
+inline unsigned lane_bits(LaneMask m) {
+  return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
 }
 
 // The footprints a candidate must not overlap, in the order they were
@@ -61,14 +62,12 @@ class Obstacles {
       const Block& b = blocks_[i];
       const LaneMask apart = (b.min_x > max_x) | (b.min_y > max_y) | (b.neg_max_x > neg_min_x) |
                              (b.neg_max_y > neg_min_y);
-      const LaneMask hit = ~apart;
-      if (any(hit)) {
-        size_t lane = 0;
-        while (hit[lane] == 0) ++lane;
+      const unsigned apart_lanes = lane_bits(apart);
+      if (apart_lanes != 0xF) {
         // Only the last block has lanes past the last box, and they all hold
         // the same zero box: a hit in them is first at index size(), which
         // reads as no overlap.
-        return 4 * i + lane;
+        return 4 * i + static_cast<size_t>(std::countr_one(apart_lanes));
       }
     }
     return count_;
