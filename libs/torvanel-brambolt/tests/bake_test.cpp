@@ -102,6 +102,41 @@ TEST(Bake, FrequencyMustBeAboveTheVertexNoise) {
   EXPECT_EQ(object_indices(lb.bake()), (std::vector<uint32_t>{1}));
 }
 
+// Scenes of any length: objects past the eighth, and past each 64th, pass
+// the same test, and an observer still sees every object in order.
+TEST(Bake, FrequencyIsTestedForEveryObjectOfAScene) {
+  const double noise = VertexNoise::at(3, 1).frequency;
+  const float below = std::nextafter(static_cast<float>(noise), 0.0f);
+  const float above = std::nextafter(below, 1.0f);
+  for (uint32_t count : {1u, 3u, 7u, 8u, 9u, 63u, 64u, 65u, 150u}) {
+    Landblock lb;
+    std::vector<dat::ObjectDesc> objects;
+    std::vector<uint32_t> expected;
+    for (uint32_t k = 0; k < count; ++k) {
+      // Points on a grid a unit apart, so that none blocks another.
+      dat::ObjectDesc d = at(kPoint, static_cast<float>(k % 13), static_cast<float>(k / 13));
+      d.frequency = (k * 7 % 5 == 0) ? fixture::kNan : (k * 11 % 3 == 0) ? below : above;
+      if (d.frequency == above) expected.push_back(k);
+      objects.push_back(d);
+    }
+    lb.plant(3, 1, objects);
+    EXPECT_EQ(object_indices(lb.bake()), expected) << count << " objects";
+
+    std::vector<Candidate> seen;
+    lb.bake(BakeMode::AceCompat, 0, seen);
+    std::vector<Candidate> at_vertex;
+    for (const Candidate& c : seen) {
+      if (c.cell_x == 3 && c.cell_y == 1) at_vertex.push_back(c);
+    }
+    ASSERT_EQ(at_vertex.size(), count);
+    for (uint32_t k = 0; k < count; ++k) {
+      EXPECT_EQ(at_vertex[k].obj_idx, k);
+      EXPECT_EQ(at_vertex[k].fate == Fate::Frequency, objects[k].frequency != above)
+          << count << " objects, object " << k;
+    }
+  }
+}
+
 TEST(Bake, SkipFlagDropsTheObjectButKeepsTheIndexCounting) {
   Landblock lb;
   dat::ObjectDesc skipped = at(kPoint, 0, 0);

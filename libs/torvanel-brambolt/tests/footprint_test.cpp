@@ -77,6 +77,12 @@ std::vector<Model> models(std::mt19937& rng) {
   }
   out.push_back({"collinear", {{-1, -1, 0}, {0, 0, 0}, {0.5f, 0.5f, 0}, {2, 2, 0}}});
   out.push_back({"one point", {{0.3f, -0.2f, 0}}});
+  // Every count of vertices around a group of four.
+  for (int count = 2; count <= 9; ++count) {
+    Model m{std::to_string(count) + " points", {}};
+    for (int i = 0; i < count; ++i) m.vertices.push_back({unit(rng), unit(rng), 0});
+    out.push_back(std::move(m));
+  }
   out.push_back({"repeated", std::vector<Vector3>(9, {1, 2, 3})});
   out.push_back({"square and centre",
                  {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, 0, 0}, {0.5f, 0, 0}}});
