@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
@@ -78,18 +79,35 @@ TEST(Obstacles, FirstOverlapInTheOrderAdded) {
 
 TEST(Obstacles, AgreesWithAScanOnRandomBoxes) {
   std::mt19937 rng(7);
-  std::uniform_real_distribution<float> coord(-20, 212), extent(0, 12);
+  std::uniform_real_distribution<float> coord(-20, 212), extent(0, 12), tall(0, 80);
+  std::uniform_int_distribution<int> kind(0, 19);
+  // Mostly small boxes, some reaching over several rows of the landblock,
+  // inverted, endless or with a NaN side.
   auto box = [&] {
     const float x = coord(rng), y = coord(rng);
-    return Footprint{x, y, x + extent(rng), y + extent(rng)};
+    switch (kind(rng)) {
+      case 0: return Footprint{x, y, x + extent(rng), y + tall(rng)};
+      case 1: return Footprint{x, y + extent(rng), x + extent(rng), y};
+      case 2: return Footprint{x, -kInf, x + extent(rng), y};
+      case 3: return Footprint{x, y, x + extent(rng), kInf};
+      case 4: return Footprint{x, kNan, x + extent(rng), y};
+      case 5: return Footprint{x, y, kNan, y + extent(rng)};
+      default: return Footprint{x, y, x + extent(rng), y + extent(rng)};
+    }
   };
   for (int landblock = 0; landblock < 50; ++landblock) {
     std::vector<Footprint> held;
     Obstacles obstacles(8);
     for (int i = 0; i < 150; ++i) {
       const Footprint query = box();
-      ASSERT_EQ(obstacles.first_overlap(query), first_overlap_by_scan(held, query));
-      // Most boxes are kept whether they overlap or not, so that many do.
+      const size_t first = first_overlap_by_scan(held, query);
+      ASSERT_EQ(obstacles.first_overlap(query), first);
+      ASSERT_EQ(obstacles.overlaps(query), first < held.size())
+          << query.min_x << "," << query.min_y << " " << query.max_x << "," << query.max_y;
+      // Boxes are kept whether they overlap or not, so that many do; but a
+      // box with a NaN side overlaps everything, and only every tenth stays.
+      const bool nan_side = std::isnan(query.min_x + query.min_y + query.max_x + query.max_y);
+      if (nan_side && i % 10 != 0) continue;
       obstacles.add(query);
       held.push_back(query);
     }
