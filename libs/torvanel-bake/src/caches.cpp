@@ -39,25 +39,25 @@ std::optional<std::vector<common::Vector3>> setup_mesh(const dat::DatDatabase& p
 }  // namespace
 
 const dat::Scene* SceneCache::lookup(const dat::DatDatabase& portal, uint32_t id) {
-  auto it = scenes_.find(id);
-  if (it == scenes_.end()) it = scenes_.emplace(id, fetch<dat::Scene>(portal, id)).first;
-  return it->second ? &*it->second : nullptr;
+  const std::optional<dat::Scene>* scene = scenes_.find(id);
+  if (scene == nullptr) scene = scenes_.try_emplace(id, fetch<dat::Scene>(portal, id)).first;
+  return *scene ? &**scene : nullptr;
 }
 
 const brambolt::FootprintShape* MeshCache::lookup(const dat::DatDatabase& portal, uint32_t id) {
-  auto it = meshes_.find(id);
-  if (it == meshes_.end()) {
+  const std::optional<brambolt::FootprintShape>* shape = meshes_.find(id);
+  if (shape == nullptr) {
     std::optional<std::vector<common::Vector3>> mesh;
     switch (id >> 24) {
       case kGfxObjKind: mesh = gfx_local_mesh(portal, id); break;
       case kSetupKind: mesh = setup_mesh(portal, id); break;
       default: break;  // no other kind of model has vertices
     }
-    std::optional<brambolt::FootprintShape> shape;
-    if (mesh) shape.emplace(*mesh);
-    it = meshes_.emplace(id, std::move(shape)).first;
+    std::optional<brambolt::FootprintShape> made;
+    if (mesh) made.emplace(*mesh);
+    shape = meshes_.try_emplace(id, std::move(made)).first;
   }
-  return it->second ? &*it->second : nullptr;
+  return *shape ? &**shape : nullptr;
 }
 
 std::optional<std::vector<common::Vector3>> gfx_local_mesh(const dat::DatDatabase& portal,

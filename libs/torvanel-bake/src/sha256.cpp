@@ -15,19 +15,31 @@ constexpr size_t kHashChunk = 64 * 1024;
 
 Error digest_failure() { return Error::msg("SHA-256 digest failed"); }
 
-// One SHA-256 computation, fed in pieces.
+// SHA-256 fetched from the default provider once for the process and never
+// freed. EVP_sha256() would have each digest's start look it up again.
+const EVP_MD* sha256_algorithm() {
+  static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return algorithm;
+}
+
+using ContextPtr = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+// One SHA-256 computation, fed in pieces. It runs in its thread's one
+// context, which each start resets: at most one Digest per thread at a time.
 class Digest {
  public:
   static Result<Digest> start() {
-    Digest digest;
-    if (!digest.context_ || EVP_DigestInit_ex(digest.context_.get(), EVP_sha256(), nullptr) != 1) {
+    thread_local const ContextPtr context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    const EVP_MD* algorithm = sha256_algorithm();
+    if (!context || algorithm == nullptr ||
+        EVP_DigestInit_ex2(context.get(), algorithm, nullptr) != 1) {
       return std::unexpected(digest_failure());
     }
-    return digest;
+    return Digest(context.get());
   }
 
   Result<void> update(const void* data, size_t size) {
-    if (EVP_DigestUpdate(context_.get(), data, size) != 1) {
+    if (EVP_DigestUpdate(context_, data, size) != 1) {
       return std::unexpected(digest_failure());
     }
     return {};
@@ -37,7 +49,7 @@ class Digest {
   Result<std::string> finish() {
     unsigned char sum[EVP_MAX_MD_SIZE];
     unsigned int sum_size = 0;
-    if (EVP_DigestFinal_ex(context_.get(), sum, &sum_size) != 1) {
+    if (EVP_DigestFinal_ex(context_, sum, &sum_size) != 1) {
       return std::unexpected(digest_failure());
     }
     constexpr std::string_view kHexDigits = "0123456789abcdef";
@@ -51,9 +63,9 @@ class Digest {
   }
 
  private:
-  Digest() : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {}
+  explicit Digest(EVP_MD_CTX* context) : context_(context) {}
 
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+  EVP_MD_CTX* context_;  // the thread's
 };
 
 }  // namespace

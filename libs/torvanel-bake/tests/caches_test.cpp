@@ -136,6 +136,8 @@ TEST(MeshCache, KeepsTheFirstOutcomeOfEveryId) {
   const brambolt::FootprintShape* rock = cache.lookup(first, 0x01000001);
   ASSERT_NE(rock, nullptr);
   EXPECT_EQ(cache.lookup(first, 0x01000002), nullptr);
+  // Enough other models that the cache's table grows several times.
+  for (uint32_t id = 0x01100000; id < 0x01100040; ++id) cache.lookup(first, id);
   EXPECT_EQ(cache.lookup(second, 0x01000001), rock);
   EXPECT_EQ(cache.lookup(second, 0x01000002), nullptr);
   EXPECT_EQ(gfx_local_mesh(second, 0x01000002).value().size(), kTrunk.size());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "torvanel/test_support/temp_dir.hpp"
 
@@ -10,6 +12,46 @@ namespace torvanel::bake {
 namespace {
 
 using test_support::TempDir;
+
+struct Known {
+  std::string bytes;
+  std::string hash;
+};
+
+const std::vector<Known>& known_digests() {
+  static const std::vector<Known> known = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  return known;
+}
+
+// Every digest on a thread starts from nothing, whatever the one before it
+// hashed or where it stopped, and threads hash side by side.
+TEST(Sha256Hex, EachDigestStartsAfreshOnEveryThread) {
+  TempDir tmp;
+  auto hash_all_twice = [&](std::vector<std::string>& failures) {
+    for (int round = 0; round < 2; ++round) {
+      for (const Known& k : known_digests()) {
+        auto hash = sha256_hex(k.bytes);
+        if (!hash || *hash != k.hash) failures.push_back(std::to_string(k.bytes.size()) + " bytes");
+        // A digest given up after its start: the directory does not read.
+        if (sha256_file(tmp.path())) failures.push_back("a directory hashed");
+      }
+    }
+  };
+  std::vector<std::string> here;
+  hash_all_twice(here);
+  EXPECT_EQ(here, std::vector<std::string>{});
+  std::vector<std::vector<std::string>> failures(4);
+  {
+    std::vector<std::jthread> threads;
+    for (auto& f : failures) threads.emplace_back(hash_all_twice, std::ref(f));
+  }
+  for (const auto& f : failures) EXPECT_EQ(f, std::vector<std::string>{});
+}
 
 TEST(Sha256File, HashesWholeFilesInLowerCaseHex) {
   TempDir tmp;

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "torvanel/brambolt/bake.hpp"
 #include "torvanel/brambolt/candidate.hpp"
+#include "torvanel/common/id_map.hpp"
 #include "torvanel/common/math.hpp"
 #include "torvanel/dat/database.hpp"
 #include "torvanel/dat/file_type/region.hpp"
@@ -26,7 +26,7 @@ class SceneCache {
   const dat::Scene* lookup(const dat::DatDatabase& portal, uint32_t id);
 
  private:
-  std::unordered_map<uint32_t, std::optional<dat::Scene>> scenes_;
+  common::IdMap<std::optional<dat::Scene>> scenes_;
 };
 
 // The run's model footprint shapes by model id: made of the positions of a
@@ -40,7 +40,7 @@ class MeshCache {
   const brambolt::FootprintShape* lookup(const dat::DatDatabase& portal, uint32_t id);
 
  private:
-  std::unordered_map<uint32_t, std::optional<brambolt::FootprintShape>> meshes_;
+  common::IdMap<std::optional<brambolt::FootprintShape>> meshes_;
 };
 
 // The vertex positions of a graphics object, or nothing when the record is
