@@ -1,7 +1,8 @@
 #include "torvanel/bake/number_text.hpp"
 
+#include <bit>
 #include <charconv>
-#include <string_view>
+#include <cstring>
 
 namespace torvanel::bake {
 
@@ -17,9 +18,21 @@ void append_fixed6(std::string& out, float value) {
 }
 
 char* write_hex8(char* out, uint32_t value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  for (int shift = 28; shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 0xF];
-  return out;
+  static_assert(std::endian::native == std::endian::little);
+  // The eight nibbles spread to one per byte of a little-endian word, the
+  // most significant in the lowest byte: the bytes in text order, then
+  // each byte to 16 bits, then each byte's high nibble before its low one.
+  uint64_t nibbles = std::byteswap(value);
+  nibbles = (nibbles | nibbles << 16) & 0x0000'FFFF'0000'FFFF;
+  nibbles = (nibbles | nibbles << 8) & 0x00FF'00FF'00FF'00FF;
+  nibbles = (nibbles >> 4 & 0x000F'000F'000F'000F) | (nibbles & 0x000F'000F'000F'000F) << 8;
+  // Each byte n <= 15 becomes '0' + n, and 'A' + (n - 10) = '0' + n + 7
+  // for n >= 10, exactly the bytes where n + 6 reaches bit 4. No byte
+  // carries into the next: n + 6 <= 21 and '0' + 15 + 7 < 256.
+  const uint64_t letters = (nibbles + 0x0606'0606'0606'0606) >> 4 & 0x0101'0101'0101'0101;
+  const uint64_t text = nibbles + 0x3030'3030'3030'3030 + letters * 7;
+  std::memcpy(out, &text, kHex8Chars);
+  return out + kHex8Chars;
 }
 
 void append_hex8(std::string& out, uint32_t value) {

@@ -61,8 +61,14 @@ void append_placement_line(std::string& out, const brambolt::Placement& placemen
 }
 
 void append_placement_lines(std::string& out, std::span<const brambolt::Placement> placements) {
-  out.reserve(out.size() + placements.size() * kMaxLineChars);
-  for (const brambolt::Placement& placement : placements) append_placement_line(out, placement);
+  const size_t old_size = out.size();
+  // Room for as many of the longest line; what the lines do not use is cut
+  // off again once, after the last.
+  out.resize_and_overwrite(old_size + placements.size() * kMaxLineChars, [&](char* data, size_t) {
+    char* end = data + old_size;
+    for (const brambolt::Placement& placement : placements) end = write_placement_line(end, placement);
+    return static_cast<size_t>(end - data);
+  });
 }
 
 }  // namespace torvanel::bake

@@ -172,6 +172,22 @@ TEST(Fixed6, ExactRoundingTies) {
   EXPECT_EQ(check.first_mismatch(values), "");
 }
 
+TEST(Fixed6, WhereTheTextChangesShape) {
+  // 2^-21 is the smallest float that does not take the short path for
+  // values that print as zero; 0.0000005 the first tie above zero. Then
+  // every power of ten, where the integer part gains a digit, and 1, just
+  // below which the decimals round up into the integer part.
+  std::vector<float> values;
+  for (float value : {0x1p-21f, 0x1p-20f, 5.0e-7f}) add_with_neighbours(values, value, 8);
+  for (float power = 1.0f; power <= 1.0e7f; power *= 10.0f) add_with_neighbours(values, power, 8);
+  add_with_neighbours(values, 8388608.0f, 8);  // 2^23: the last floats with a fraction below it
+  for (size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+  TextCheck check;
+  EXPECT_EQ(check.first_mismatch(values), "");
+  EXPECT_EQ(check.text(0.99999994f), "1.000000");  // 1 - 2^-24
+  EXPECT_EQ(check.text(-0.99999994f), "-1.000000");
+}
+
 TEST(Fixed6, Subnormals) {
   TextCheck check;
   EXPECT_EQ(check.first_mismatch_in_bits(0x00000001, 0x007FFFFF, 1021), "");
