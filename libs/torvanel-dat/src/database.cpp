@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "block_chain.hpp"
 #include "torvanel/common/file_io.hpp"
 #include "torvanel/common/try.hpp"
 #include "torvanel/dat/archive_format.hpp"
@@ -22,13 +22,6 @@ namespace {
 
 using common::Fields;
 using common::IoError;
-
-// Fills `out` from `offset`; the end of the file before it is full is an error.
-std::expected<void, IoError> read_exact(int fd, uint64_t offset, std::span<uint8_t> out) {
-  TV_TRY(size_t got, common::read_at(fd, offset, out));
-  if (got < out.size()) return std::unexpected(IoError::unexpected_eof());
-  return {};
-}
 
 common::ReadResult<DatHeader> read_header_fields(common::Reader& r) {
   static constexpr Fields F{"DatHeader"};
@@ -180,32 +173,8 @@ DatResult<void> DatDatabase::read_directory() {
   return {};
 }
 
-// Gathers `size` bytes from the chain at `offset`: each block gives its
-// payload after the 4-byte next pointer, and the last block (next pointer
-// 0) gives everything still missing, contiguously, past its block's end.
 DatResult<std::vector<uint8_t>> DatDatabase::read_file_data(uint32_t offset, uint32_t size) const {
-  if (size == 0) return std::vector<uint8_t>{};
-  // A chain holds at least one next pointer besides its payload: a size the
-  // file cannot hold is refused before a buffer of that size exists.
-  if (uint64_t{size} + kBlockPointerSize > file_size_) {
-    return std::unexpected(IoError::unexpected_eof());
-  }
-
-  std::vector<uint8_t> out(size);
-  const uint32_t payload = header_.block_size - kBlockPointerSize;  // at least 1, checked at open
-  uint64_t block = offset;
-  size_t done = 0;
-  for (;;) {
-    std::array<uint8_t, kBlockPointerSize> pointer;
-    TV_CHECK(read_exact(fd_, block, pointer));
-    uint32_t next;
-    std::memcpy(&next, pointer.data(), sizeof next);  // little-endian, as the reader assumes
-    const size_t want = next == 0 ? size - done : std::min<size_t>(payload, size - done);
-    TV_CHECK(read_exact(fd_, block + kBlockPointerSize, std::span(out).subspan(done, want)));
-    done += want;
-    if (done == size) return out;
-    block = next;
-  }
+  return read_chain(fd_, file_size_, header_.block_size, offset, size);
 }
 
 }  // namespace torvanel::dat
