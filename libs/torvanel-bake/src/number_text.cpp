@@ -7,8 +7,12 @@
 namespace torvanel::bake {
 
 char* write_fixed6(char* out, float value) {
-  // Both zeros print as +0.0; every other value as it is.
-  if (value == 0.0f) value = 0.0f;
+  // Both zeros print as +0.0, as two of every placement's floats are; every
+  // other value as it is.
+  if (value == 0.0f) {
+    std::memcpy(out, "0.000000", 8);
+    return out + 8;
+  }
   return common::format_fixed6(out, value);
 }
 
@@ -41,6 +45,11 @@ void append_hex8(std::string& out, uint32_t value) {
 }
 
 char* write_decimal(char* out, uint32_t value) {
+  // One digit, as a placement's source cell always is.
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
   return std::to_chars(out, out + kDecimalMaxChars, value).ptr;
 }
 

@@ -31,5 +31,13 @@ TEST(NumberText, Hex8IsEveryDigitInItsPlace) {
   EXPECT_EQ(text, "0x0200ABCD");
 }
 
+// Single digits take a short way; every length of number prints whole.
+TEST(NumberText, DecimalsOfEveryLength) {
+  for (uint32_t value : {0u, 1u, 9u, 10u, 11u, 99u, 100u, 65535u, 1000000000u, 4294967295u}) {
+    char text[kDecimalMaxChars];
+    EXPECT_EQ(std::string(text, write_decimal(text, value)), std::to_string(value));
+  }
+}
+
 }  // namespace
 }  // namespace torvanel::bake
