@@ -143,8 +143,11 @@ Result<std::optional<uint64_t>> write_prepared(const bake::LandblockWriter& writ
   }
   TV_TRY(fs::path path, writer.write(lb, baked->file));
   index.add(lb, baked->file.sha256);
-  spdlog::debug("LB 0x{:04X}: {} placements ({} buildings collide-blocking) → {}", lb,
-                baked->placements, baked->buildings, path_text(path));
+  // The path's text is made only for a line that is shown.
+  if (spdlog::should_log(spdlog::level::debug)) {
+    spdlog::debug("LB 0x{:04X}: {} placements ({} buildings collide-blocking) → {}", lb,
+                  baked->placements, baked->buildings, path_text(path));
+  }
   return baked->placements;
 }
 

@@ -6,20 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "torvanel/bake/landblock_file_name.hpp"
 #include "torvanel/bake/placement_line.hpp"
 #include "torvanel/bake/sha256.hpp"
 #include "torvanel/common/file_io.hpp"
 
 namespace torvanel::bake {
-namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_name(uint16_t lb, std::string_view suffix) {
-  return fmt::format("0x{:04X}{}", lb, suffix);
-}
-
-}  // namespace
 
 Result<LandblockFile> format_landblock(std::span<const brambolt::Placement> placements) {
   LandblockFile file;
@@ -33,8 +27,8 @@ LandblockWriter::LandblockWriter(fs::path out) : out_(std::move(out)) {
 }
 
 Result<fs::path> LandblockWriter::write(uint16_t lb, const LandblockFile& file) const {
-  fs::path path = out_ / file_name(lb, kPlacementSuffix);
-  const fs::path sidecar_path = out_ / file_name(lb, kSidecarSuffix);
+  fs::path path = out_ / landblock_file_name(lb, LandblockFileKind::Placements);
+  const fs::path sidecar_path = out_ / landblock_file_name(lb, LandblockFileKind::Sidecar);
   Result<void> written = write_new_file(path, file.jsonl);
   if (written) {
     std::string sidecar = file.sha256;
