@@ -116,16 +116,16 @@ Placed place_four(Lanes vx, Lanes vy, float scale, float sin_h, float cos_h, flo
 // left operand unless the right one is strictly beyond it: a NaN lane is
 // never taken, and of lanes that tie the leftmost is kept.
 float lowest(Lanes v) {
-  const Lanes swapped = __builtin_shuffle(v, LaneMask{1, 0, 3, 2});
+  const Lanes swapped = swap_pairs(v);
   const Lanes pairs = swapped < v ? swapped : v;  // lanes 0 and 2 hold the pairs' minima
-  const Lanes halves = __builtin_shuffle(pairs, LaneMask{2, 3, 0, 1});
+  const Lanes halves = swap_halves(pairs);
   return halves[0] < pairs[0] ? halves[0] : pairs[0];
 }
 
 float highest(Lanes v) {
-  const Lanes swapped = __builtin_shuffle(v, LaneMask{1, 0, 3, 2});
+  const Lanes swapped = swap_pairs(v);
   const Lanes pairs = swapped > v ? swapped : v;
-  const Lanes halves = __builtin_shuffle(pairs, LaneMask{2, 3, 0, 1});
+  const Lanes halves = swap_halves(pairs);
   return halves[0] > pairs[0] ? halves[0] : pairs[0];
 }
 
