@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 #include "torvanel/brambolt/bake.hpp"
+#include "torvanel/common/id_map.hpp"
 #include "torvanel/dat/record_format.hpp"
 
 namespace torvanel::brambolt {
@@ -19,8 +19,9 @@ using common::Vector3;
 
 struct World {
   dat::Region region;
-  std::unordered_map<uint32_t, dat::Scene> scenes;
-  std::unordered_map<uint32_t, FootprintShape> models;
+  // Found by id the way the tool's scene and mesh caches find them.
+  common::IdMap<dat::Scene> scenes;
+  common::IdMap<FootprintShape> models;
   std::vector<dat::CellLandblock> cells;
   std::vector<uint32_t> keys;
   std::vector<std::vector<Footprint>> buildings;
@@ -47,12 +48,12 @@ World make_world() {
   std::vector<uint32_t> model_ids;
   for (uint32_t i = 0; i < 30; ++i) {
     model_ids.push_back(0x01000100 + i);
-    w.models[model_ids.back()] =
-        FootprintShape(model(rng, 20 + static_cast<int>(pick(21)), uniform(0.3f, 2.5f)));
+    w.models.try_emplace(model_ids.back(),
+                         model(rng, 20 + static_cast<int>(pick(21)), uniform(0.3f, 2.5f)));
   }
   for (uint32_t i = 0; i < 10; ++i) {
     model_ids.push_back(0x02000100 + i);
-    w.models[model_ids.back()] = FootprintShape(model(rng, 60, uniform(0.5f, 3.0f)));
+    w.models.try_emplace(model_ids.back(), model(rng, 60, uniform(0.5f, 3.0f)));
   }
 
   // 120 scenes of 3 to 8 objects.
@@ -73,7 +74,7 @@ World make_world() {
       d.max_slope = uniform(0.4f, 1.6f);
       scene.objects.push_back(d);
     }
-    w.scenes[scene.id] = std::move(scene);
+    w.scenes.try_emplace(scene.id, std::move(scene));
   }
 
   // 24 scene types of 4 to 8 scenes, 28 terrain types of 4 slots.
@@ -115,14 +116,8 @@ World make_world() {
 
 void bake(benchmark::State& state, BakeMode mode) {
   const World w = make_world();
-  auto scene_of = [&](uint32_t id) -> const dat::Scene* {
-    auto it = w.scenes.find(id);
-    return it == w.scenes.end() ? nullptr : &it->second;
-  };
-  auto model_of = [&](uint32_t id) -> const FootprintShape* {
-    auto it = w.models.find(id);
-    return it == w.models.end() ? nullptr : &it->second;
-  };
+  auto scene_of = [&](uint32_t id) { return w.scenes.find(id); };
+  auto model_of = [&](uint32_t id) { return w.models.find(id); };
   size_t lb = 0, placed = 0;
   for (auto _ : state) {
     auto out = bake_landblock_impl(w.region, w.cells[lb], w.keys[lb], scene_of, model_of,
