@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "grid_point.hpp"
 #include "obstacles.hpp"
@@ -109,6 +110,8 @@ template <class Observer>
   if (!region.scene_desc) return {};
   const HeightGrid heights = vertex_heights(region, cell);
   CellSlopes slopes(heights);
+  // Made at the first height asked, in the mode that asks.
+  std::optional<TrianglePlanes> planes;
   const auto& terrain = cell.terrain;
   const uint32_t landblock_id = key >> 16;
   const uint32_t lb_x = key >> 24;
@@ -247,7 +250,8 @@ template <class Observer>
           }
           z = bilinear_height_at(heights, point);
         } else {
-          z = triangle_plane_height_at(heights, landblock_id, point);
+          if (!planes) planes.emplace(heights, landblock_id);
+          z = planes->height_at(point);
         }
 
         // An object that may not turn keeps heading +0, whose sine (+0) and

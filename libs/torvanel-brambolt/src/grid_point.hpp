@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "cell_index.hpp"
@@ -30,6 +31,24 @@ float triangle_plane_height_at(const HeightGrid& heights, uint32_t landblock_id,
                                const GridPoint& p);
 float bilinear_height_at(const HeightGrid& heights, const GridPoint& p);
 float slope_at(const HeightGrid& heights, const GridPoint& p);
+
+// The planes of one landblock's terrain triangles, the four a cell can
+// have, all worked out when made: a height then reads the plane of the
+// triangle under its point instead of building it. Keeps nothing of the
+// heights.
+class TrianglePlanes {
+ public:
+  TrianglePlanes(const HeightGrid& heights, uint32_t landblock_id);
+
+  // triangle_plane_height_at(heights, landblock_id, p).
+  float height_at(const GridPoint& p) const;
+
+ private:
+  // By triangle kind (2 * second + rising), then cell cx * 8 + cy.
+  using PerTriangle = std::array<std::array<float, 64>, 4>;
+  uint32_t landblock_id_;
+  PerTriangle nx_, ny_, nz_, d_;
+};
 
 // The slopes of one landblock's cells, each worked out the first time a
 // point in its cell asks: slope_at is the same everywhere inside a cell.

@@ -1,10 +1,13 @@
 #include "torvanel/brambolt/height.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 #include "grid_point.hpp"
+#include "lanes.hpp"
 #include "torvanel/brambolt/terrain_cell.hpp"
 
 // All arithmetic below is single precision, in exactly the order written:
@@ -17,19 +20,95 @@ float at(const HeightGrid& heights, int32_t column, int32_t row) {
   return heights[static_cast<size_t>(column * 9 + row)];
 }
 
-struct Corner {
-  float x, y, z;
+// A corner of a terrain triangle and the plane through three corners, in
+// single precision or in four lanes of it: the same expressions either way,
+// so that a lane holds exactly what the scalar gives.
+template <class F>
+struct CornerOf {
+  F x, y, z;
 };
 
-// Height at (x, y) on the plane through the triangle (o, a, b).
-float plane_height(Corner o, Corner a, Corner b, float x, float y) {
-  float ux = a.x - o.x, uy = a.y - o.y, uz = a.z - o.z;
-  float vx = b.x - o.x, vy = b.y - o.y, vz = b.z - o.z;
-  float nx = uy * vz - uz * vy;
-  float ny = uz * vx - ux * vz;
-  float nz = ux * vy - uy * vx;
-  float d = (o.x * nx + o.y * ny) + o.z * nz;
-  return ((d - x * nx) - y * ny) / nz;
+template <class F>
+struct PlaneOf {
+  F nx, ny, nz, d;
+};
+
+// The plane through triangle (o, a, b).
+template <class F>
+inline PlaneOf<F> plane_through(const CornerOf<F>& o, const CornerOf<F>& a,
+                                const CornerOf<F>& b) {
+  F ux = a.x - o.x, uy = a.y - o.y, uz = a.z - o.z;
+  F vx = b.x - o.x, vy = b.y - o.y, vz = b.z - o.z;
+  F nx = uy * vz - uz * vy;
+  F ny = uz * vx - ux * vz;
+  F nz = ux * vy - uy * vx;
+  return {nx, ny, nz, (o.x * nx + o.y * ny) + o.z * nz};
+}
+
+inline float height_on(const PlaneOf<float>& q, float x, float y) {
+  return ((q.d - x * q.nx) - y * q.ny) / q.nz;
+}
+
+// The cell whose triangles hold a height query, clamped into the landblock.
+struct TriangleCell {
+  int32_t cx, cy;
+};
+
+inline TriangleCell triangle_cell(const GridPoint& p) {
+  return {std::clamp(p.cell_x, 0, 7), std::clamp(p.cell_y, 0, 7)};
+}
+
+// A cell's corners 0 (x0, y0), 1 (x0, y1), 2 (x1, y0) and 3 (x1, y1).
+std::array<CornerOf<float>, 4> cell_corners(const HeightGrid& heights, TriangleCell c) {
+  const float x0 = static_cast<float>(24 * c.cx), x1 = static_cast<float>(24 * c.cx + 24);
+  const float y0 = static_cast<float>(24 * c.cy), y1 = static_cast<float>(24 * c.cy + 24);
+  return {{{x0, y0, at(heights, c.cx, c.cy)},
+           {x0, y1, at(heights, c.cx, c.cy + 1)},
+           {x1, y0, at(heights, c.cx + 1, c.cy)},
+           {x1, y1, at(heights, c.cx + 1, c.cy + 1)}}};
+}
+
+// The corners of cells (cx, cy) to (cx, cy + 3), a cell to a lane: a
+// column's heights lie next to each other.
+std::array<CornerOf<Lanes>, 4> four_cells_corners(const HeightGrid& heights, int32_t cx,
+                                                  int32_t cy) {
+  auto column = [&](int32_t col, int32_t row) {
+    Lanes v;
+    std::memcpy(&v, &heights[static_cast<size_t>(col * 9 + row)], sizeof v);
+    return v;
+  };
+  const Lanes x0 = splat(static_cast<float>(24 * cx)), x1 = splat(static_cast<float>(24 * cx + 24));
+  const float y = static_cast<float>(24 * cy);
+  const Lanes y0 = {y, y + 24.0f, y + 48.0f, y + 72.0f}, y1 = y0 + 24.0f;  // exact
+  return {{{x0, y0, column(cx, cy)},
+           {x0, y1, column(cx, cy + 1)},
+           {x1, y0, column(cx + 1, cy)},
+           {x1, y1, column(cx + 1, cy + 1)}}};
+}
+
+// A cell's triangle `kind`, 2 * second + rising, as corners o, a, b: its
+// first or second triangle (the first has corners (x0, y0) and (x1, y0))
+// for a falling or rising diagonal.
+constexpr uint8_t kTriangles[4][3] = {{0, 1, 2}, {0, 3, 2}, {2, 1, 3}, {1, 3, 0}};
+
+// The kind of the triangle of cell `c` under (x, y). Computed without a
+// branch: which triangle holds a point is a coin toss that no predictor
+// guesses.
+inline size_t triangle_kind(TriangleCell c, bool rising, float x, float y) {
+  int32_t x0i = 24 * c.cx, x1i = 24 * c.cx + 24;
+  int32_t y0i = 24 * c.cy, y1i = 24 * c.cy + 24;
+  float x0 = static_cast<float>(x0i), x1 = static_cast<float>(x1i);
+  float y0 = static_cast<float>(y0i);
+  // Barycentric coordinates of (x, y) in the first triangle; twice its
+  // signed area is -576 for every cell.
+  const float inv = 1.0f / -576.0f;
+  float xa = static_cast<float>(x0i + 24 * int32_t{rising});  // x1 when rising, else x0
+  float x0y1 = static_cast<float>(x0i * y1i);
+  float x1y1 = static_cast<float>(x1i * y1i);
+  float s = (y * (xa - x0) + ((x0y1 - xa * y0) - 24.0f * x)) * inv;
+  float t = (y * (x1 - xa) + (24.0f * x + (xa * y0 - x1y1))) * inv;
+  const bool second = (s < 0.0f) | (t < 0.0f) | (t > 1.0f - s);
+  return 2 * size_t{second} + size_t{rising};
 }
 
 // Corner column of the cell under a bilinear or slope query, and the column
@@ -85,37 +164,39 @@ float triangle_plane_height_from_grid(const HeightGrid& heights, uint32_t landbl
 
 float triangle_plane_height_at(const HeightGrid& heights, uint32_t landblock_id,
                                const GridPoint& p) {
-  const float x = p.x, y = p.y;
-  int32_t cx = std::clamp(p.cell_x, 0, 7);
-  int32_t cy = std::clamp(p.cell_y, 0, 7);
-  int32_t x0i = 24 * cx, x1i = 24 * cx + 24;
-  int32_t y0i = 24 * cy, y1i = 24 * cy + 24;
-  float x0 = static_cast<float>(x0i), x1 = static_cast<float>(x1i);
-  float y0 = static_cast<float>(y0i), y1 = static_cast<float>(y1i);
-  float h00 = at(heights, cx, cy), h01 = at(heights, cx, cy + 1);
-  float h10 = at(heights, cx + 1, cy), h11 = at(heights, cx + 1, cy + 1);
-
+  const TriangleCell c = triangle_cell(p);
   const bool rising =
-      split_rises(landblock_id, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
+      split_rises(landblock_id, static_cast<uint32_t>(c.cx), static_cast<uint32_t>(c.cy));
+  const uint8_t* k = kTriangles[triangle_kind(c, rising, p.x, p.y)];
+  const std::array<CornerOf<float>, 4> corners = cell_corners(heights, c);
+  return height_on(plane_through(corners[k[0]], corners[k[1]], corners[k[2]]), p.x, p.y);
+}
 
-  // The cell's two triangles (first, second) for either diagonal (falling,
-  // rising), as corners o, a, b. The first is the one with corner (x0, y0)
-  // and (x1, y0). Both choices below index tables instead of branching:
-  // each is a coin toss that no predictor guesses.
-  const Corner corners[4] = {{x0, y0, h00}, {x0, y1, h01}, {x1, y0, h10}, {x1, y1, h11}};
-  static constexpr uint8_t kTriangles[2][2][3] = {{{0, 1, 2}, {0, 3, 2}}, {{2, 1, 3}, {1, 3, 0}}};
+TrianglePlanes::TrianglePlanes(const HeightGrid& heights, uint32_t landblock_id)
+    : landblock_id_(landblock_id) {
+  for (int32_t cx = 0; cx < 8; ++cx) {
+    for (int32_t cy = 0; cy < 8; cy += 4) {
+      const std::array<CornerOf<Lanes>, 4> corners = four_cells_corners(heights, cx, cy);
+      const size_t cell = static_cast<size_t>(cx * 8 + cy);
+      for (size_t kind = 0; kind < 4; ++kind) {
+        const uint8_t* k = kTriangles[kind];
+        const PlaneOf<Lanes> q = plane_through(corners[k[0]], corners[k[1]], corners[k[2]]);
+        std::memcpy(&nx_[kind][cell], &q.nx, sizeof q.nx);
+        std::memcpy(&ny_[kind][cell], &q.ny, sizeof q.ny);
+        std::memcpy(&nz_[kind][cell], &q.nz, sizeof q.nz);
+        std::memcpy(&d_[kind][cell], &q.d, sizeof q.d);
+      }
+    }
+  }
+}
 
-  // Barycentric coordinates of (x, y) in the first triangle; twice its
-  // signed area is -576 for every cell.
-  const float inv = 1.0f / -576.0f;
-  float xa = static_cast<float>(x0i + 24 * int32_t{rising});  // x1 when rising, else x0
-  float x0y1 = static_cast<float>(x0i * y1i);
-  float x1y1 = static_cast<float>(x1i * y1i);
-  float s = (y * (xa - x0) + ((x0y1 - xa * y0) - 24.0f * x)) * inv;
-  float t = (y * (x1 - xa) + (24.0f * x + (xa * y0 - x1y1))) * inv;
-  const bool outside_first = (s < 0.0f) | (t < 0.0f) | (t > 1.0f - s);
-  const uint8_t* triangle = kTriangles[outside_first][rising];
-  return plane_height(corners[triangle[0]], corners[triangle[1]], corners[triangle[2]], x, y);
+float TrianglePlanes::height_at(const GridPoint& p) const {
+  const TriangleCell c = triangle_cell(p);
+  const bool rising =
+      split_rises(landblock_id_, static_cast<uint32_t>(c.cx), static_cast<uint32_t>(c.cy));
+  const size_t kind = triangle_kind(c, rising, p.x, p.y);
+  const size_t cell = static_cast<size_t>(c.cx * 8 + c.cy);
+  return height_on({nx_[kind][cell], ny_[kind][cell], nz_[kind][cell], d_[kind][cell]}, p.x, p.y);
 }
 
 float bilinear_height_from_grid(const HeightGrid& heights, float x, float y) {

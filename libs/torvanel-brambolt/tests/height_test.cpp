@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -188,6 +190,45 @@ TEST(CellSlopes, GiveTheSlopeAtEveryPointAskedAgainAndAgain) {
       const float cached = slopes.at(grid_point(x, y));
       EXPECT_TRUE(cached == expected || (std::isnan(cached) && std::isnan(expected)))
           << x << "," << y << ": " << cached << " != " << expected;
+    }
+  }
+}
+
+TEST(TrianglePlanes, GiveTheHeightOfTheTriangleUnderEveryPoint) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float big = std::numeric_limits<float>::max();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> height(-500.0f, 500.0f), coord(-30.0f, 222.0f);
+  std::uniform_int_distribution<int> pick(0, 80), cell(0, 8), odd(0, 9);
+  // Heights that round in every product, and grids with a NaN, an infinity,
+  // a huge or a tiny height, a negative zero in it.
+  const std::vector<float> odd_heights = {nan, inf, -inf, big, -big, 1e-30f, -0.0f, 0.0f};
+  for (int round = 0; round < 40; ++round) {
+    HeightGrid g;
+    for (float& v : g) v = height(rng);
+    for (int k = round % 4; k > 0; --k) {
+      g[static_cast<size_t>(pick(rng))] = odd_heights[static_cast<size_t>(odd(rng)) % 8];
+    }
+    const uint32_t landblock_id = static_cast<uint32_t>(rng()) & 0xFFFF;
+    std::vector<std::pair<float, float>> points = {
+        {nan, nan}, {nan, 30}, {inf, -inf}, {-0.0f, 0}, {192, 192}, {500, -7}, {191.99f, 0.01f}};
+    for (int i = 0; i < 200; ++i) points.push_back({coord(rng), coord(rng)});
+    // Vertices, and points on either diagonal of a cell, where the two
+    // triangles meet.
+    for (int i = 0; i < 40; ++i) {
+      const float x = 24.0f * static_cast<float>(cell(rng)), y = 24.0f * static_cast<float>(cell(rng));
+      const float along = std::uniform_real_distribution<float>(0.0f, 24.0f)(rng);
+      points.insert(points.end(), {{x, y}, {x + along, y + along}, {x + along, y + 24.0f - along}});
+    }
+    const TrianglePlanes planes(g, landblock_id);
+    for (const auto& [x, y] : points) {
+      const float expected = triangle_plane_height_from_grid(g, landblock_id, x, y);
+      const float got = planes.height_at(grid_point(x, y));
+      EXPECT_TRUE(std::bit_cast<uint32_t>(got) == std::bit_cast<uint32_t>(expected) ||
+                  (std::isnan(got) && std::isnan(expected)))
+          << "landblock " << landblock_id << " at " << x << "," << y << ": " << got
+          << " != " << expected;
     }
   }
 }
