@@ -217,7 +217,8 @@ TEST(TrianglePlanes, GiveTheHeightOfTheTriangleUnderEveryPoint) {
     // Vertices, and points on either diagonal of a cell, where the two
     // triangles meet.
     for (int i = 0; i < 40; ++i) {
-      const float x = 24.0f * static_cast<float>(cell(rng)), y = 24.0f * static_cast<float>(cell(rng));
+      const float x = 24.0f * static_cast<float>(cell(rng));
+      const float y = 24.0f * static_cast<float>(cell(rng));
       const float along = std::uniform_real_distribution<float>(0.0f, 24.0f)(rng);
       points.insert(points.end(), {{x, y}, {x + along, y + along}, {x + along, y + 24.0f - along}});
     }
