@@ -1,7 +1,7 @@
 #pragma once
 
-// Four single-precision lanes, for the engine's loops that work on four
-// values at a time.
+// The vector type of the engine's loops that work on four floats at a
+// time, and the few lane shuffles and tests they use.
 
 #include <xmmintrin.h>
 

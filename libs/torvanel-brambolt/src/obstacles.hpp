@@ -2,6 +2,7 @@
 
 // Footprints held for the collision scan of the bake, four to a block.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
