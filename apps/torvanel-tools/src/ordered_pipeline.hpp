@@ -13,7 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "thread_priority.hpp"
+
 namespace torvanel::tools {
+
+// How far below the consumer the workers run, in nice steps.
+inline constexpr int kWorkerNiceSteps = 10;
 
 // Calls produce(worker, i) for every i in [0, count) and hands each result
 // to consume(i, result) on the calling thread, in the order of i. `worker`
@@ -26,6 +31,10 @@ namespace torvanel::tools {
 // other. Otherwise `workers` threads produce, at most `window` items ahead
 // of the one consume waits for: at most `window` results are held at once.
 // Should no thread start, the calling thread does all the work itself.
+//
+// The workers run at a lower priority than the calling thread: every result
+// passes through it, so when the workers and it outnumber the free cores,
+// an equal share of the processor would hold it back and, behind it, them.
 template <class Produce, class Consume>
 void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
                  Consume&& consume) {
@@ -49,6 +58,7 @@ void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
   // Item i may be claimed once every item up to i - window has been taken
   // out of its slot, so a slot is always empty when its item is put in.
   auto work = [&](size_t worker) {
+    lower_thread_priority(kWorkerNiceSteps);
     std::unique_lock lock(mutex);
     for (;;) {
       freed.wait(lock, [&] {

@@ -3,7 +3,10 @@
 #include "ordered_pipeline.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -85,6 +88,27 @@ TEST(OrderedPipeline, StopsWhenTheConsumerSaysSo) {
     // Nothing beyond the window of the item that stopped the run.
     EXPECT_LE(highest_produced.load(), kStopAt + kWindow) << workers;
   }
+}
+
+int own_nice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
+
+// The consumer keeps its priority and the workers yield to it; with one
+// worker everything runs on the calling thread at its own priority.
+TEST(OrderedPipeline, WorkersRunBelowTheConsumer) {
+  const int caller = own_nice();
+  for (size_t workers : {1, 3}) {
+    std::vector<int> worker_nice;
+    run_ordered(
+        12, workers, 4, [](size_t, size_t) { return own_nice(); },
+        [&](size_t, int nice) {
+          EXPECT_EQ(own_nice(), caller);
+          worker_nice.push_back(nice);
+          return true;
+        });
+    const int expected = workers == 1 ? caller : std::min(caller + kWorkerNiceSteps, 19);
+    for (int nice : worker_nice) EXPECT_EQ(nice, expected) << workers << " workers";
+  }
+  EXPECT_EQ(own_nice(), caller);
 }
 
 // Results that own memory are moved through, not copied or leaked.
