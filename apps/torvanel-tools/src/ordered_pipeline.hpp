@@ -22,8 +22,9 @@ inline constexpr int kWorkerNiceSteps = 10;
 
 // Calls produce(worker, i) for every i in [0, count) and hands each result
 // to consume(i, result) on the calling thread, in the order of i. `worker`
-// (below `workers`) names the thread that produces, so that it can keep
-// state of its own; produce must not touch anything another worker writes.
+// (at most `workers`) names the thread that produces, so that it can keep
+// state of its own: 0 is the calling thread, 1 to `workers` the threads
+// started; produce must not touch anything another worker writes.
 // consume returning false ends the run: no later result is consumed, and
 // the workers stop taking new items.
 //
@@ -35,6 +36,11 @@ inline constexpr int kWorkerNiceSteps = 10;
 // The workers run at a lower priority than the calling thread: every result
 // passes through it, so when the workers and it outnumber the free cores,
 // an equal share of the processor would hold it back and, behind it, them.
+// While the result it waits for is not ready, the calling thread makes the
+// next item itself rather than sleep, if the window has room: when it waits,
+// the workers are behind, and a core left idle may take long to wake (on a
+// virtual machine above all) while a worker that holds the awaited item
+// waits for its turn on another.
 template <class Produce, class Consume>
 void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
                  Consume&& consume) {
@@ -51,12 +57,13 @@ void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
   std::condition_variable filled;  // a result was put in its slot
   std::condition_variable freed;   // a slot was emptied, or the run ends
   std::vector<std::optional<Item>> slots(window);  // item i in slot i % window
-  size_t next_claim = 0;  // the next item a worker takes
+  size_t next_claim = 0;  // the next item to be made
   size_t awaited = 0;     // the item consume waits for; all before it are taken
   bool stopping = false;
 
-  // Item i may be claimed once every item up to i - window has been taken
-  // out of its slot, so a slot is always empty when its item is put in.
+  // Item i may be claimed, by a worker or the calling thread, once every
+  // item up to i - window has been taken out of its slot, so a slot is
+  // always empty when its item is put in.
   auto work = [&](size_t worker) {
     lower_thread_priority(kWorkerNiceSteps);
     std::unique_lock lock(mutex);
@@ -78,7 +85,7 @@ void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
   threads.reserve(workers);
   for (size_t w = 0; w < workers; ++w) {
     try {
-      threads.emplace_back(work, w);
+      threads.emplace_back(work, w + 1);
     } catch (const std::system_error&) {
       break;  // the system will not give more threads; go on with those started
     }
@@ -89,7 +96,17 @@ void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
     std::optional<Item> item;
     {
       std::unique_lock lock(mutex);
-      filled.wait(lock, [&] { return slots[i % window].has_value(); });
+      while (!slots[i % window].has_value()) {
+        if (next_claim < count && next_claim < awaited + window) {
+          const size_t k = next_claim++;
+          lock.unlock();
+          Item made = produce(size_t{0}, k);
+          lock.lock();
+          slots[k % window].emplace(std::move(made));
+        } else {
+          filled.wait(lock);
+        }
+      }
       item = std::move(slots[i % window]);
       slots[i % window].reset();
       awaited = i + 1;

@@ -209,7 +209,8 @@ std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
   std::optional<bake::Error> failure;
   const BakeInputs bake_inputs{inputs.portal, inputs.cell, region, config.mode};
   const size_t workers = worker_count(cli, config.landblocks.size());
-  std::vector<WorkerCaches> caches(std::max<size_t>(workers, 1));
+  // One for this thread, which bakes too, and one for each worker.
+  std::vector<WorkerCaches> caches(workers + 1);
   const bake::LandblockWriter writer(cli.out);
   // An interrupt before the first landblock leaves --out as it was.
   if (const int signal = interrupt_signal()) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -35,6 +37,7 @@ TEST(OrderedPipeline, ConsumesEveryItemOnceInOrderWithinTheWindow) {
     std::multiset<size_t> produced;
     std::vector<size_t> order;
     std::set<std::thread::id> producers;
+    std::map<size_t, std::set<std::thread::id>> threads_of_worker;
     run_ordered(
         c.count, c.workers, c.window,
         [&](size_t worker, size_t i) {
@@ -44,7 +47,8 @@ TEST(OrderedPipeline, ConsumesEveryItemOnceInOrderWithinTheWindow) {
           std::lock_guard lock(produced_mutex);
           produced.insert(i);
           producers.insert(std::this_thread::get_id());
-          EXPECT_LT(worker, c.workers);
+          threads_of_worker[worker].insert(std::this_thread::get_id());
+          EXPECT_LE(worker, c.workers);
           return i * 10;
         },
         [&](size_t i, size_t value) {
@@ -60,6 +64,11 @@ TEST(OrderedPipeline, ConsumesEveryItemOnceInOrderWithinTheWindow) {
     EXPECT_FALSE(beyond_window) << c.workers << " workers, window " << c.window;
     if (c.workers == 1 && c.count > 0) {
       EXPECT_EQ(producers, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+    // Each worker number is one thread's own, and 0 is the calling thread's.
+    for (const auto& [worker, threads] : threads_of_worker) {
+      EXPECT_EQ(threads.size(), 1u) << "worker " << worker;
+      EXPECT_EQ(worker == 0, threads.count(std::this_thread::get_id()) == 1) << "worker " << worker;
     }
   }
 }
@@ -92,23 +101,65 @@ TEST(OrderedPipeline, StopsWhenTheConsumerSaysSo) {
 
 int own_nice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
 
-// The consumer keeps its priority and the workers yield to it; with one
-// worker everything runs on the calling thread at its own priority.
+// The consumer keeps its priority, also for the items it makes itself, and
+// the worker threads yield to it; with one worker everything runs on the
+// calling thread at its own priority.
 TEST(OrderedPipeline, WorkersRunBelowTheConsumer) {
   const int caller = own_nice();
   for (size_t workers : {1, 3}) {
-    std::vector<int> worker_nice;
+    struct Made {
+      size_t worker;
+      int nice;
+    };
+    std::vector<Made> made;
     run_ordered(
-        12, workers, 4, [](size_t, size_t) { return own_nice(); },
-        [&](size_t, int nice) {
+        12, workers, 4, [](size_t worker, size_t) { return Made{worker, own_nice()}; },
+        [&](size_t, Made m) {
           EXPECT_EQ(own_nice(), caller);
-          worker_nice.push_back(nice);
+          made.push_back(m);
           return true;
         });
-    const int expected = workers == 1 ? caller : std::min(caller + kWorkerNiceSteps, 19);
-    for (int nice : worker_nice) EXPECT_EQ(nice, expected) << workers << " workers";
+    for (const Made& m : made) {
+      const int expected = m.worker == 0 ? caller : std::min(caller + kWorkerNiceSteps, 19);
+      EXPECT_EQ(m.nice, expected) << workers << " workers, worker " << m.worker;
+    }
   }
   EXPECT_EQ(own_nice(), caller);
+}
+
+// While the workers are stuck, the calling thread makes the items itself:
+// here no worker thread finishes an item until the calling thread has made
+// one, and the run still ends. (A run that relied on the workers alone would
+// wait for as long as the workers do.)
+TEST(OrderedPipeline, TheConsumerMakesItemsWhileTheWorkersAreBehind) {
+  std::atomic<size_t> made_by_caller{0};
+  std::mutex mutex;
+  std::condition_variable caller_made;
+  std::vector<size_t> order;
+  run_ordered(
+      20, 2, 4,
+      [&](size_t worker, size_t i) {
+        if (worker == 0) {
+          {
+            std::lock_guard lock(mutex);
+            ++made_by_caller;
+          }
+          caller_made.notify_all();
+        } else {
+          std::unique_lock lock(mutex);
+          // Bounded, so that a fault fails the test instead of hanging it.
+          caller_made.wait_for(lock, std::chrono::seconds(20),
+                               [&] { return made_by_caller.load() > 0; });
+        }
+        return i;
+      },
+      [&](size_t i, size_t value) {
+        EXPECT_EQ(value, i);
+        order.push_back(i);
+        return true;
+      });
+  EXPECT_GT(made_by_caller.load(), 0u);
+  EXPECT_EQ(order.size(), 20u);
 }
 
 // Results that own memory are moved through, not copied or leaked.
