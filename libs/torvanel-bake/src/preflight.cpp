@@ -128,27 +128,38 @@ Result<void> check_record_ids(const dat::DatDatabase& db, const Archive& archive
   return {};
 }
 
-// The SHA-256 of each file, in order; with kConcurrent, all but the first
-// on threads of their own (as many as the system gives).
-std::array<Result<std::string>, 3> hash_files(const std::array<fs::path, 3>& paths,
-                                              ArchiveHashing hashing) {
-  std::array<Result<std::string>, 3> hashes;
-  auto hash = [&](size_t i) { hashes[i] = sha256_file(paths[i]); };
-  std::vector<std::jthread> helpers;
-  if (hashing == ArchiveHashing::kConcurrent) {
-    for (size_t i = 1; i < paths.size(); ++i) {
+// The SHA-256 of each of three files, in order. With kConcurrent each file
+// is hashed on a thread of its own (as many as the system gives) from the
+// moment this is made, while the caller goes on; with kInTurn, and for any
+// file no thread took, on the caller's thread when taken. Unless taken, the
+// hashes are waited for and dropped.
+class ArchiveHashes {
+ public:
+  ArchiveHashes(const std::array<fs::path, 3>& paths, ArchiveHashing hashing) : paths_(paths) {
+    if (hashing != ArchiveHashing::kConcurrent) return;
+    for (size_t i = 0; i < paths_.size(); ++i) {
       try {
-        helpers.emplace_back(hash, i);
+        threads_.emplace_back([this, i] { hashes_[i] = sha256_file(paths_[i]); });
       } catch (const std::system_error&) {
-        break;  // the rest is hashed here
+        break;  // the rest are hashed when taken
       }
     }
   }
-  hash(0);
-  for (size_t i = 1 + helpers.size(); i < paths.size(); ++i) hash(i);
-  helpers.clear();  // joins them
-  return hashes;
-}
+  ArchiveHashes(const ArchiveHashes&) = delete;
+  ArchiveHashes& operator=(const ArchiveHashes&) = delete;
+
+  std::array<Result<std::string>, 3> take() && {
+    const size_t started = threads_.size();
+    threads_.clear();  // joins them
+    for (size_t i = started; i < paths_.size(); ++i) hashes_[i] = sha256_file(paths_[i]);
+    return std::move(hashes_);
+  }
+
+ private:
+  std::array<fs::path, 3> paths_;
+  std::array<Result<std::string>, 3> hashes_;
+  std::vector<std::jthread> threads_;  // last: joined before what they write goes
+};
 
 }  // namespace
 
@@ -166,6 +177,9 @@ Result<DatDirCheck> check_dat_dir(const fs::path& dat_dir, ArchiveHashing hashin
   TV_CHECK(check_archive_file(local_path, kLocal));
   TV_CHECK(check_entries(dat_dir));
 
+  // The archives open and are checked while they are hashed: the hashes are
+  // the longest step, and a refusal found meanwhile still comes first.
+  ArchiveHashes hashing_archives({portal_path, cell_path, local_path}, hashing);
   TV_TRY(dat::DatDatabase portal, open_archive(portal_path));
   TV_TRY(dat::DatDatabase cell, open_archive(cell_path));
   {
@@ -176,8 +190,7 @@ Result<DatDirCheck> check_dat_dir(const fs::path& dat_dir, ArchiveHashing hashin
     TV_CHECK(check_record_ids(local, kLocal));
   }
 
-  std::array<Result<std::string>, 3> hashes =
-      hash_files({portal_path, cell_path, local_path}, hashing);
+  std::array<Result<std::string>, 3> hashes = std::move(hashing_archives).take();
   TV_TRY(std::string portal_hash, std::move(hashes[0]));
   TV_TRY(std::string cell_hash, std::move(hashes[1]));
   TV_TRY(std::string local_hash, std::move(hashes[2]));
