@@ -64,20 +64,24 @@ void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
   // Item i may be claimed, by a worker or the calling thread, once every
   // item up to i - window has been taken out of its slot, so a slot is
   // always empty when its item is put in.
+  auto may_claim = [&] { return next_claim < count && next_claim < awaited + window; };
+  // Claims the next item, makes it without the lock and puts it in its
+  // slot; returns its number. Called, and returns, with the lock held.
+  auto make_next = [&](size_t worker, std::unique_lock<std::mutex>& lock) {
+    const size_t i = next_claim++;
+    lock.unlock();
+    Item item = produce(worker, i);
+    lock.lock();
+    slots[i % window].emplace(std::move(item));
+    return i;
+  };
   auto work = [&](size_t worker) {
     lower_thread_priority(kWorkerNiceSteps);
     std::unique_lock lock(mutex);
     for (;;) {
-      freed.wait(lock, [&] {
-        return stopping || next_claim >= count || next_claim < awaited + window;
-      });
+      freed.wait(lock, [&] { return stopping || next_claim >= count || may_claim(); });
       if (stopping || next_claim >= count) return;
-      const size_t i = next_claim++;
-      lock.unlock();
-      Item item = produce(worker, i);
-      lock.lock();
-      slots[i % window].emplace(std::move(item));
-      if (i == awaited) filled.notify_one();
+      if (make_next(worker, lock) == awaited) filled.notify_one();
     }
   };
 
@@ -97,12 +101,8 @@ void run_ordered(size_t count, size_t workers, size_t window, Produce&& produce,
     {
       std::unique_lock lock(mutex);
       while (!slots[i % window].has_value()) {
-        if (next_claim < count && next_claim < awaited + window) {
-          const size_t k = next_claim++;
-          lock.unlock();
-          Item made = produce(size_t{0}, k);
-          lock.lock();
-          slots[k % window].emplace(std::move(made));
+        if (may_claim()) {
+          make_next(size_t{0}, lock);
         } else {
           filled.wait(lock);
         }
