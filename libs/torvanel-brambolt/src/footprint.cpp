@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "lanes.hpp"
 #include "obstacles.hpp"
 
 namespace torvanel::brambolt {

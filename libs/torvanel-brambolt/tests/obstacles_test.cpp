@@ -25,13 +25,22 @@ size_t first_overlap_by_scan(const std::vector<Footprint>& boxes, const Footprin
   return boxes.size();
 }
 
-Obstacles holding(const std::vector<Footprint>& boxes) {
-  Obstacles obstacles(boxes.size());
+Obstacles holding(const std::vector<Footprint>& boxes, bool eight_lanes) {
+  Obstacles obstacles(boxes.size(), eight_lanes);
   for (const Footprint& b : boxes) obstacles.add(b);
   return obstacles;
 }
 
-TEST(Obstacles, FirstOverlapInTheOrderAdded) {
+// Each test runs with the scan of four lanes at a time and, where the
+// processor has them, with the scan of eight at once.
+class ObstaclesTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !Obstacles::eight_lanes_available()) GTEST_SKIP() << "no eight lanes here";
+  }
+};
+
+TEST_P(ObstaclesTest, FirstOverlapInTheOrderAdded) {
   // Boxes away from the origin, then the query boxes, some of them around
   // the origin: a block's lanes past the last box must never count.
   const std::vector<Footprint> held = {
@@ -65,7 +74,7 @@ TEST(Obstacles, FirstOverlapInTheOrderAdded) {
   for (const Case& c : cases) ASSERT_EQ(first_overlap_by_scan(held, c.query), c.expected);
   for (size_t n = 0; n <= held.size(); ++n) {
     const std::vector<Footprint> prefix(held.begin(), held.begin() + static_cast<ptrdiff_t>(n));
-    const Obstacles obstacles = holding(prefix);
+    const Obstacles obstacles = holding(prefix, GetParam());
     ASSERT_EQ(obstacles.size(), n);
     for (const Case& c : cases) {
       const size_t expected = c.expected < n ? c.expected : first_overlap_by_scan(prefix, c.query);
@@ -77,7 +86,7 @@ TEST(Obstacles, FirstOverlapInTheOrderAdded) {
   }
 }
 
-TEST(Obstacles, AgreesWithAScanOnRandomBoxes) {
+TEST_P(ObstaclesTest, AgreesWithAScanOnRandomBoxes) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> coord(-20, 212), extent(0, 12), tall(0, 80);
   std::uniform_int_distribution<int> kind(0, 19);
@@ -97,7 +106,7 @@ TEST(Obstacles, AgreesWithAScanOnRandomBoxes) {
   };
   for (int landblock = 0; landblock < 50; ++landblock) {
     std::vector<Footprint> held;
-    Obstacles obstacles(8);
+    Obstacles obstacles(8, GetParam());
     for (int i = 0; i < 150; ++i) {
       const Footprint query = box();
       const size_t first = first_overlap_by_scan(held, query);
@@ -113,6 +122,11 @@ TEST(Obstacles, AgreesWithAScanOnRandomBoxes) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ObstaclesTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Eight" : "Four";
+                         });
 
 }  // namespace
 }  // namespace torvanel::brambolt
