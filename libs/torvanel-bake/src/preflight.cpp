@@ -132,14 +132,15 @@ Result<void> check_record_ids(const dat::DatDatabase& db, const Archive& archive
 // is hashed on a thread of its own (as many as the system gives) from the
 // moment this is made, while the caller goes on; with kInTurn, and for any
 // file no thread took, on the caller's thread when taken. Unless taken, the
-// hashes are waited for and dropped.
+// hashes are dropped: each thread stops before its next read and is joined.
 class ArchiveHashes {
  public:
   ArchiveHashes(const std::array<fs::path, 3>& paths, ArchiveHashing hashing) : paths_(paths) {
     if (hashing != ArchiveHashing::kConcurrent) return;
     for (size_t i = 0; i < paths_.size(); ++i) {
       try {
-        threads_.emplace_back([this, i] { hashes_[i] = sha256_file(paths_[i]); });
+        threads_.emplace_back(
+            [this, i](std::stop_token stop) { hashes_[i] = sha256_file(paths_[i], stop); });
       } catch (const std::system_error&) {
         break;  // the rest are hashed when taken
       }
@@ -150,7 +151,8 @@ class ArchiveHashes {
 
   std::array<Result<std::string>, 3> take() && {
     const size_t started = threads_.size();
-    threads_.clear();  // joins them
+    for (std::jthread& thread : threads_) thread.join();
+    threads_.clear();
     for (size_t i = started; i < paths_.size(); ++i) hashes_[i] = sha256_file(paths_[i]);
     return std::move(hashes_);
   }
@@ -158,7 +160,7 @@ class ArchiveHashes {
  private:
   std::array<fs::path, 3> paths_;
   std::array<Result<std::string>, 3> hashes_;
-  std::vector<std::jthread> threads_;  // last: joined before what they write goes
+  std::vector<std::jthread> threads_;  // last: stopped and joined before what they write goes
 };
 
 }  // namespace

@@ -76,7 +76,7 @@ Result<std::string> sha256_hex(std::string_view bytes) {
   return digest.finish();
 }
 
-Result<std::string> sha256_file(const std::filesystem::path& path) {
+Result<std::string> sha256_file(const std::filesystem::path& path, std::stop_token stop) {
   TV_TRY_CONTEXT(common::UniqueFd fd, common::open_for_input(path),
                  fmt::format("open for hash {}", common::path_text(path)));
   TV_TRY(Digest digest, Digest::start());
@@ -84,6 +84,10 @@ Result<std::string> sha256_file(const std::filesystem::path& path) {
   // comes back short is the last.
   std::vector<uint8_t> chunk(kHashChunk);
   for (uint64_t offset = 0;; offset += chunk.size()) {
+    if (stop.stop_requested()) {
+      return std::unexpected(
+          Error::msg(fmt::format("hash of {} stopped", common::path_text(path))));
+    }
     TV_TRY(size_t n, common::read_at(fd.get(), offset, chunk));
     TV_CHECK(digest.update(chunk.data(), n));
     if (n < chunk.size()) break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,21 @@ TEST(Sha256File, ReportsFilesThatCannotBeOpenedOrRead) {
   auto directory = sha256_file(tmp.path());
   ASSERT_FALSE(directory.has_value());
   EXPECT_EQ(directory.error().report(), "Error: Is a directory\n");
+}
+
+// A hash that is no longer wanted stops before its next read, with an
+// error that names the file; one that may go on is whole.
+TEST(Sha256File, StopsBeforeTheNextReadWhenAsked) {
+  TempDir tmp;
+  const auto path = tmp.write_file("file", std::string(1000000, 'a'));
+  std::stop_source source;
+  auto whole = sha256_file(path, source.get_token());
+  ASSERT_TRUE(whole.has_value()) << whole.error().report();
+  EXPECT_EQ(*whole, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  source.request_stop();
+  auto stopped = sha256_file(path, source.get_token());
+  ASSERT_FALSE(stopped.has_value());
+  EXPECT_EQ(stopped.error().report(), "Error: hash of " + path.string() + " stopped\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ Result<std::string> sha256_hex(std::string_view bytes);
 // The file's SHA-256 as 64 lower-case hex characters, read front to back in
 // 64 KiB reads. Fails with "open for hash {path}" and the system error when
 // the file does not open, and with the bare system error when a read fails.
-Result<std::string> sha256_file(const std::filesystem::path& path);
+// A stop requested through `stop` ends the reading before its next read,
+// with the error "hash of {path} stopped".
+Result<std::string> sha256_file(const std::filesystem::path& path, std::stop_token stop = {});
 
 }  // namespace torvanel::bake
