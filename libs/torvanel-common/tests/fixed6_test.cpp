@@ -111,6 +111,11 @@ TEST(Fixed6, KnownTexts) {
       {0.0078125f, "0.007812"},
       {0.0234375f, "0.023438"},
       {-0.0390625f, "-0.039062"},
+      // Decimals that round up into the integer part, up to the next power
+      // of two: 4 - 2^-22, 8 - 2^-21, -(2 - 2^-23).
+      {3.99999976f, "4.000000"},
+      {7.99999952f, "8.000000"},
+      {-1.99999988f, "-2.000000"},
       {1.0e-7f, "0.000000"},
       {-1.0e-7f, "-0.000000"},  // rounds to zero, keeps its sign
       {std::bit_cast<float>(0x00000001u), "0.000000"},
@@ -186,6 +191,18 @@ TEST(Fixed6, WhereTheTextChangesShape) {
   EXPECT_EQ(check.first_mismatch(values), "");
   EXPECT_EQ(check.text(0.99999994f), "1.000000");  // 1 - 2^-24
   EXPECT_EQ(check.text(-0.99999994f), "-1.000000");
+}
+
+TEST(Fixed6, PowersOfTwo) {
+  // The edges of every exponent whose floats have both an integer part and
+  // decimals, 2^-21 up to 2^23, of either sign: there the integer part's
+  // digit count is decided by the exponent, and the floats just below a
+  // power round up to it.
+  std::vector<float> values;
+  for (int exponent = -21; exponent <= 24; ++exponent) add_with_neighbours(values, std::ldexp(1.0f, exponent), 8);
+  for (size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+  TextCheck check;
+  EXPECT_EQ(check.first_mismatch(values), "");
 }
 
 TEST(Fixed6, Subnormals) {
