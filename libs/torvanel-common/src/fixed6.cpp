@@ -72,6 +72,9 @@ inline uint64_t digit_bytes8(uint32_t value) {
 constexpr uint64_t kZeroChars = 0x3030'3030'3030'3030;
 #endif
 
+// The exponents of floats with both an integer part and decimals to print.
+constexpr size_t kFractionExponents = kFirstBiasedExponentWhole - kFirstBiasedExponentNotZero;
+
 // For the floats between the two exponents above: the number of leading
 // zeros of the integer part's eight-digit form is
 // (kIntegerZeros[biased_exponent - kFirstBiasedExponentNotZero] - integer) >> 32.
@@ -82,8 +85,8 @@ constexpr uint64_t kZeroChars = 0x3030'3030'3030'3030;
 // that lowest value above bit 32, and 10^d - 1 below it (2^32 - 1 where the
 // range holds no such power): an integer part above 10^d - 1 borrows one
 // zero away.
-constexpr std::array<uint64_t, kFirstBiasedExponentWhole - kFirstBiasedExponentNotZero> kIntegerZeros = [] {
-  std::array<uint64_t, kFirstBiasedExponentWhole - kFirstBiasedExponentNotZero> entries{};
+constexpr std::array<uint64_t, kFractionExponents> integer_zeros_table() {
+  std::array<uint64_t, kFractionExponents> entries{};
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const int k = static_cast<int>(kFirstBiasedExponentNotZero + i) - 127;
     const uint64_t lowest = k >= 0 ? uint64_t{1} << k : 0;
@@ -94,10 +97,15 @@ constexpr std::array<uint64_t, kFirstBiasedExponentWhole - kFirstBiasedExponentN
     entries[i] = zeros << 32 | (power <= highest ? power - 1 : 0xFFFF'FFFF);
   }
   return entries;
-}();
-static_assert(kIntegerZeros[127 - kFirstBiasedExponentNotZero] == (uint64_t{7} << 32 | 0xFFFF'FFFF));  // [1, 2]
-static_assert(kIntegerZeros[130 - kFirstBiasedExponentNotZero] == (uint64_t{7} << 32 | 9));         // [8, 16]
-static_assert(kIntegerZeros[149 - kFirstBiasedExponentNotZero] == (uint64_t{1} << 32 | 0xFFFF'FFFF));  // [2^22, 2^23]
+}
+
+constexpr std::array<uint64_t, kFractionExponents> kIntegerZeros = integer_zeros_table();
+static_assert(kIntegerZeros[127 - kFirstBiasedExponentNotZero] ==
+              (uint64_t{7} << 32 | 0xFFFF'FFFF));  // [1, 2]
+static_assert(kIntegerZeros[130 - kFirstBiasedExponentNotZero] ==
+              (uint64_t{7} << 32 | 9));  // [8, 16]
+static_assert(kIntegerZeros[149 - kFirstBiasedExponentNotZero] ==
+              (uint64_t{1} << 32 | 0xFFFF'FFFF));  // [2^22, 2^23]
 
 // Writes `value` in decimal without leading zeros; returns the end.
 char* write_decimal(char* out, uint64_t value) {
@@ -129,7 +137,8 @@ char* write_decimal(char* out, uint128 value) {
   // |value| = m * 2^e exactly, m < 2^24 with its hidden bit, 0 <= e <= 104:
   // an integer below 2^128, every decimal zero.
   const uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-  out = write_decimal(out, static_cast<uint128>(m) << (biased_exponent - kFirstBiasedExponentWhole));
+  out =
+      write_decimal(out, static_cast<uint128>(m) << (biased_exponent - kFirstBiasedExponentWhole));
   std::memcpy(out, ".000000", 7);
   return out + 7;
 }
@@ -178,7 +187,8 @@ char* format_fixed6(char* out, float value) {
   // The text below prints decimals = 10^6 as ".000000".
   const uint64_t integer = (m >> s) + ((fraction + 8'796'093) >> 44);
   // integer <= 2^23 < 10^7: its eight-digit form has 1-7 leading zeros.
-  const uint64_t integer_zeros = (kIntegerZeros[biased_exponent - kFirstBiasedExponentNotZero] - integer) >> 32;
+  const uint64_t integer_zeros =
+      (kIntegerZeros[biased_exponent - kFirstBiasedExponentNotZero] - integer) >> 32;
 
 #if defined(__SSE2__)
   // The text in one 16-byte register, lowest byte first: the eight digits
@@ -191,12 +201,14 @@ char* format_fixed6(char* out, float value) {
   // x / d = (x * M) >> k with M = (2^k + r) / d, exact whenever x * r < 2^k
   // (the error x * r / (d * 2^k) stays below 1/d), and products that stay
   // inside the lane.
-  const __m128i value_lanes = _mm_set_epi64x(static_cast<int64_t>(decimals), static_cast<int64_t>(integer));
+  const __m128i value_lanes =
+      _mm_set_epi64x(static_cast<int64_t>(decimals), static_cast<int64_t>(integer));
   // 32-bit lanes: integer / 10^4, integer % 10^4, u / 10^4 = decimals / 1000
   // and u % 10^4 = 10 * (decimals % 1000). /10^4: M = 109951163, k = 40,
   // r = 2224, x < 10^7. /1000: M = 1099511628, k = 40, r = 224, x <= 10^6.
   // The products stay below 2^24 * 2^31.
-  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(value_lanes, _mm_set_epi64x(1'099'511'628, 109'951'163)), 40);
+  const __m128i high =
+      _mm_srli_epi64(_mm_mul_epu32(value_lanes, _mm_set_epi64x(1'099'511'628, 109'951'163)), 40);
   const __m128i low = _mm_sub_epi64(_mm_mul_epu32(value_lanes, _mm_set_epi64x(10, 1)),
                                     _mm_mul_epu32(high, _mm_set1_epi64x(10'000)));
   __m128i lanes = _mm_or_si128(high, _mm_slli_epi64(low, 32));
@@ -205,7 +217,9 @@ char* format_fixed6(char* out, float value) {
   // stay zero until the remainders move there. /100: M = 5243, k = 19,
   // r = 12; mulhi shifts by 16.
   const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(lanes, _mm_set1_epi32(5'243)), 3);
-  lanes = _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(lanes, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100))), 16));
+  lanes = _mm_or_si128(
+      hundreds,
+      _mm_slli_epi32(_mm_sub_epi16(lanes, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100))), 16));
   // Bytes: x / 10 and x % 10 of every x < 100, /10: M = 6554, k = 16,
   // r = 4. Each 16-bit lane becomes x * 256 + (x / 10) * (1 - 10 * 256) =
   // x / 10 + (x % 10) * 256, plus "0" in both bytes; no byte carries, none
@@ -213,11 +227,12 @@ char* format_fixed6(char* out, float value) {
   // instead, which leaves byte 8 zero for the ".", and the 1 of u = 10^7
   // gone.
   const __m128i tens = _mm_mulhi_epu16(lanes, _mm_set1_epi16(6'554));
-  const __m128i text = _mm_add_epi16(
-      _mm_add_epi16(_mm_slli_epi16(lanes, 8),
-                    _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '.', '0', '0', '0', '0', '0', '0', '0')),
-      _mm_mullo_epi16(tens, _mm_setr_epi16(1 - 2560, 1 - 2560, 1 - 2560, 1 - 2560, -2560, 1 - 2560, 1 - 2560,
-                                           1 - 2560)));
+  const __m128i text =
+      _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(lanes, 8),
+                                  _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '.', '0',
+                                                '0', '0', '0', '0', '0', '0')),
+                    _mm_mullo_epi16(tens, _mm_setr_epi16(1 - 2560, 1 - 2560, 1 - 2560, 1 - 2560,
+                                                         -2560, 1 - 2560, 1 - 2560, 1 - 2560)));
 
   // First the integer's digits shifted down past its leading zeros, in one
   // 8-byte store; then the eight bytes from its last digit on (that digit,
@@ -233,8 +248,9 @@ char* format_fixed6(char* out, float value) {
   // u = 10 * decimals <= 10^7 with the "." in place of the first ("0", or
   // the 1 of a carry).
   const uint64_t integer_text = digit_bytes8(static_cast<uint32_t>(integer)) + kZeroChars;
-  const uint64_t decimal_text = (digit_bytes8(static_cast<uint32_t>(10 * decimals)) & ~uint64_t{0xFF}) +
-                                ((kZeroChars & ~uint64_t{0xFF}) | '.');
+  const uint64_t decimal_text =
+      (digit_bytes8(static_cast<uint32_t>(10 * decimals)) & ~uint64_t{0xFF}) +
+      ((kZeroChars & ~uint64_t{0xFF}) | '.');
   const uint64_t head = integer_text >> (integer_zeros * 8);
   const uint64_t tail = integer_text >> 56 | decimal_text << 8;
   std::memcpy(out, &head, 8);

@@ -199,7 +199,9 @@ TEST(Fixed6, PowersOfTwo) {
   // digit count is decided by the exponent, and the floats just below a
   // power round up to it.
   std::vector<float> values;
-  for (int exponent = -21; exponent <= 24; ++exponent) add_with_neighbours(values, std::ldexp(1.0f, exponent), 8);
+  for (int exponent = -21; exponent <= 24; ++exponent) {
+    add_with_neighbours(values, std::ldexp(1.0f, exponent), 8);
+  }
   for (size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
   TextCheck check;
   EXPECT_EQ(check.first_mismatch(values), "");
