@@ -6,16 +6,6 @@
 
 namespace torvanel::bake {
 
-char* write_fixed6(char* out, float value) {
-  // Both zeros print as +0.0, as two of every placement's floats are; every
-  // other value as it is.
-  if (value == 0.0f) {
-    std::memcpy(out, "0.000000", 8);
-    return out + 8;
-  }
-  return common::format_fixed6(out, value);
-}
-
 void append_fixed6(std::string& out, float value) {
   char text[kFixed6TextMaxChars];
   out.append(text, write_fixed6(text, value));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "torvanel/common/fixed6.hpp"
@@ -17,7 +18,15 @@ namespace torvanel::bake {
 // decimals (ties to even); a zero of either sign prints 0.000000, anything
 // else as common::format_fixed6 writes it ("-0.000000", "inf", "nan").
 inline constexpr size_t kFixed6TextMaxChars = common::kFixed6MaxChars;
-char* write_fixed6(char* out, float value);
+inline char* write_fixed6(char* out, float value) {
+  // Both zeros print as +0.0, as two of every placement's floats are; every
+  // other value as it is.
+  if (value == 0.0f) {
+    std::memcpy(out, "0.000000", 8);
+    return out + 8;
+  }
+  return common::format_fixed6(out, value);
+}
 void append_fixed6(std::string& out, float value);
 
 // Eight upper-case hex digits, no prefix: 0x0100020C gives "0100020C".
