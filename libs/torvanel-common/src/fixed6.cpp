@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 namespace torvanel::common {
 namespace {
@@ -47,30 +45,6 @@ constexpr uint32_t kFirstBiasedExponentNotZero = 106;
 // The smallest biased exponent of whole floats: from it on, |value| =
 // m * 2^e with e >= 0. The largest, 0xFF, is the infinities' and NaNs'.
 constexpr uint32_t kFirstBiasedExponentWhole = 150;
-
-#if !defined(__SSE2__)
-// The eight decimal digits of `value` < 10^8, zero-padded, as the bytes of
-// a little-endian word holding digit values 0-9 (not yet characters): the
-// first digit in the lowest byte. Each step splits every lane of the word
-// in two at once, the quotient by a multiply-shift that is exact over the
-// lane's whole range and whose products stay inside the lane: 4-digit
-// halves in 32-bit lanes, 2-digit quarters in 16-bit lanes, then one digit
-// per byte.
-inline uint64_t digit_bytes8(uint32_t value) {
-  // value / 10^4 = (value * 109951163) >> 40 for every value < 10^8.
-  const uint64_t high = (uint64_t{value} * 109'951'163) >> 40;
-  uint64_t lanes = high | (value - high * 10'000) << 32;
-  // x / 100 = (x * 10486) >> 20 for every x < 10^4; the products < 2^27.
-  const uint64_t hundreds = (lanes * 10'486 >> 20) & 0x0000'007F'0000'007F;
-  lanes = hundreds | (lanes - hundreds * 100) << 16;
-  // x / 10 = (x * 103) >> 10 for every x < 100; the products < 2^14.
-  const uint64_t tens = (lanes * 103 >> 10) & 0x000F'000F'000F'000F;
-  return tens | (lanes - tens * 10) << 8;
-}
-
-// Added to digit_bytes8's word, makes each digit its character.
-constexpr uint64_t kZeroChars = 0x3030'3030'3030'3030;
-#endif
 
 // The exponents of floats with both an integer part and decimals to print.
 constexpr size_t kFractionExponents = kFirstBiasedExponentWhole - kFirstBiasedExponentNotZero;
@@ -190,7 +164,6 @@ char* format_fixed6(char* out, float value) {
   const uint64_t integer_zeros =
       (kIntegerZeros[biased_exponent - kFirstBiasedExponentNotZero] - integer) >> 32;
 
-#if defined(__SSE2__)
   // The text in one 16-byte register, lowest byte first: the eight digits
   // of integer, then from byte 8 ".", the six decimals and a spare "0".
   // The upper 64-bit lane converts u = 10 * decimals <= 10^7, whose eight
@@ -242,22 +215,6 @@ char* format_fixed6(char* out, float value) {
   out += 8 - integer_zeros;
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out - 1), _mm_srli_si128(text, 7));
   return out + 7;
-#else
-  // The same text in two words: the eight digits of integer; then ".",
-  // the six decimals and a spare "0", from the eight digits of
-  // u = 10 * decimals <= 10^7 with the "." in place of the first ("0", or
-  // the 1 of a carry).
-  const uint64_t integer_text = digit_bytes8(static_cast<uint32_t>(integer)) + kZeroChars;
-  const uint64_t decimal_text =
-      (digit_bytes8(static_cast<uint32_t>(10 * decimals)) & ~uint64_t{0xFF}) +
-      ((kZeroChars & ~uint64_t{0xFF}) | '.');
-  const uint64_t head = integer_text >> (integer_zeros * 8);
-  const uint64_t tail = integer_text >> 56 | decimal_text << 8;
-  std::memcpy(out, &head, 8);
-  out += 8 - integer_zeros;
-  std::memcpy(out - 1, &tail, 8);
-  return out + 7;
-#endif
 }
 
 }  // namespace torvanel::common
