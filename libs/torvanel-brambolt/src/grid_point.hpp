@@ -4,6 +4,7 @@
 // the road test, the height and the slope taken at one point all read the
 // one quotient x / 24 (and y / 24) instead of dividing again.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -23,6 +24,17 @@ struct GridPoint {
 inline GridPoint grid_point(float x, float y) {
   const float cells_x = x / 24.0f, cells_y = y / 24.0f;
   return {x, y, cells_x, cells_y, cell_at(cells_x), cell_at(cells_y)};
+}
+
+// grid_point(x, y) for a point on the landblock (0 <= x, y <= 192, or a
+// NaN coordinate), computed without a branch. Any other point gets cells
+// clamped into the landblock's: good only for a lookup that stays in bounds.
+inline GridPoint grid_point_on_landblock(float x, float y) {
+  const float cells_x = x / 24.0f, cells_y = y / 24.0f;
+  auto cell = [](float cells) {
+    return static_cast<int32_t>(cells >= 0.0f ? std::min(cells, 8.0f) : 0.0f);
+  };
+  return {x, y, cells_x, cells_y, cell(cells_x), cell(cells_y)};
 }
 
 // triangle_plane_height_from_grid, bilinear_height_from_grid and slope_at

@@ -29,6 +29,33 @@ HeightGrid grid_of(float (*height)(int, int)) {
 
 float h(const HeightGrid& g, int c, int r) { return g[static_cast<size_t>(c * 9 + r)]; }
 
+// The branch-free grid point of a point on the landblock is the grid point:
+// at the edges and cell borders (and a hair either side of them), at -0, at
+// NaN, and anywhere in between.
+TEST(GridPoint, OnTheLandblockIsTheGridPoint) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> coords = {0.0f, -0.0f, 192.0f, nan, std::nextafter(192.0f, 0.0f),
+                               std::nextafter(0.0f, 1.0f)};
+  for (float border = 24.0f; border < 192.0f; border += 24.0f) {
+    coords.insert(coords.end(), {std::nextafter(border, 0.0f), border,
+                                 std::nextafter(border, 200.0f)});
+  }
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> anywhere(0.0f, 192.0f);
+  for (int i = 0; i < 200; ++i) coords.push_back(anywhere(rng));
+
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  for (float x : coords) {
+    for (float y : {x, 96.0f, nan}) {
+      const GridPoint want = grid_point(x, y), got = grid_point_on_landblock(x, y);
+      EXPECT_EQ(bits(got.cells_x), bits(want.cells_x)) << x << "," << y;
+      EXPECT_EQ(bits(got.cells_y), bits(want.cells_y)) << x << "," << y;
+      EXPECT_EQ(got.cell_x, want.cell_x) << x << "," << y;
+      EXPECT_EQ(got.cell_y, want.cell_y) << x << "," << y;
+    }
+  }
+}
+
 TEST(VertexHeights, LooksEveryCodeUpInTheRegionTable) {
   dat::Region region = writer::minimal_region();  // code i -> 2 * i
   region.land_height_table[255] = -7.5f;

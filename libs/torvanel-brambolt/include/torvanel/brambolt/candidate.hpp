@@ -90,8 +90,8 @@ struct Candidate {
   bool operator==(const Candidate&) const = default;
 };
 
-// Sees each candidate once, in the engine's order, when its fate is
-// decided. The reference is valid only during the call.
+// Sees each candidate once, in the engine's order, once the bake has
+// decided every fate. The reference is valid only during the call.
 using CandidateObserver = common::FunctionRef<void(const Candidate&)>;
 
 }  // namespace torvanel::brambolt
