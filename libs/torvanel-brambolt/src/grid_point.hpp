@@ -58,7 +58,8 @@ class TrianglePlanes {
  private:
   // By triangle kind (2 * second + rising), then cell cx * 8 + cy.
   using PerTriangle = std::array<std::array<float, 64>, 4>;
-  uint32_t landblock_id_;
+  // Bit cx * 8 + cy set when that cell's diagonal rises.
+  uint64_t rising_ = 0;
   PerTriangle nx_, ny_, nz_, d_;
 };
 

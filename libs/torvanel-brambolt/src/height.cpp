@@ -91,22 +91,49 @@ std::array<CornerOf<Lanes>, 4> four_cells_corners(const HeightGrid& heights, int
 // for a falling or rising diagonal.
 constexpr uint8_t kTriangles[4][3] = {{0, 1, 2}, {0, 3, 2}, {2, 1, 3}, {1, 3, 0}};
 
+// The terms of the test of which of a cell's triangles holds a point, for
+// cell cx * 8 + cy and a falling (0) or rising (1) diagonal. Each is a whole
+// number far inside single precision's exact range, so that the table holds
+// exactly what the test would work out each time.
+struct CellSplit {
+  float rise, fall;      // xa - x0 and x1 - xa, xa being x1 when rising, else x0
+  float s_term, t_term;  // x0 * y1 - xa * y0 and xa * y0 - x1 * y1
+};
+
+constexpr std::array<std::array<CellSplit, 64>, 2> make_splits() {
+  std::array<std::array<CellSplit, 64>, 2> splits{};
+  for (int32_t rising = 0; rising < 2; ++rising) {
+    for (int32_t cx = 0; cx < 8; ++cx) {
+      for (int32_t cy = 0; cy < 8; ++cy) {
+        const int32_t x0i = 24 * cx, x1i = 24 * cx + 24;
+        const int32_t y0i = 24 * cy, y1i = 24 * cy + 24;
+        const float x0 = static_cast<float>(x0i), x1 = static_cast<float>(x1i);
+        const float y0 = static_cast<float>(y0i);
+        const float xa = static_cast<float>(x0i + 24 * rising);
+        const float x0y1 = static_cast<float>(x0i * y1i);
+        const float x1y1 = static_cast<float>(x1i * y1i);
+        splits[static_cast<size_t>(rising)][static_cast<size_t>(cx * 8 + cy)] = {
+            xa - x0, x1 - xa, x0y1 - xa * y0, xa * y0 - x1y1};
+      }
+    }
+  }
+  return splits;
+}
+
+constexpr std::array<std::array<CellSplit, 64>, 2> kSplits = make_splits();
+
+size_t cell_index(TriangleCell c) { return static_cast<size_t>(c.cx * 8 + c.cy); }
+
 // The kind of the triangle of cell `c` under (x, y). Computed without a
 // branch: which triangle holds a point is a coin toss that no predictor
 // guesses.
 inline size_t triangle_kind(TriangleCell c, bool rising, float x, float y) {
-  int32_t x0i = 24 * c.cx, x1i = 24 * c.cx + 24;
-  int32_t y0i = 24 * c.cy, y1i = 24 * c.cy + 24;
-  float x0 = static_cast<float>(x0i), x1 = static_cast<float>(x1i);
-  float y0 = static_cast<float>(y0i);
+  const CellSplit& split = kSplits[size_t{rising}][cell_index(c)];
   // Barycentric coordinates of (x, y) in the first triangle; twice its
   // signed area is -576 for every cell.
   const float inv = 1.0f / -576.0f;
-  float xa = static_cast<float>(x0i + 24 * int32_t{rising});  // x1 when rising, else x0
-  float x0y1 = static_cast<float>(x0i * y1i);
-  float x1y1 = static_cast<float>(x1i * y1i);
-  float s = (y * (xa - x0) + ((x0y1 - xa * y0) - 24.0f * x)) * inv;
-  float t = (y * (x1 - xa) + (24.0f * x + (xa * y0 - x1y1))) * inv;
+  float s = (y * split.rise + (split.s_term - 24.0f * x)) * inv;
+  float t = (y * split.fall + (24.0f * x + split.t_term)) * inv;
   const bool second = (s < 0.0f) | (t < 0.0f) | (t > 1.0f - s);
   return 2 * size_t{second} + size_t{rising};
 }
@@ -172,8 +199,10 @@ float triangle_plane_height_at(const HeightGrid& heights, uint32_t landblock_id,
   return height_on(plane_through(corners[k[0]], corners[k[1]], corners[k[2]]), p.x, p.y);
 }
 
-TrianglePlanes::TrianglePlanes(const HeightGrid& heights, uint32_t landblock_id)
-    : landblock_id_(landblock_id) {
+TrianglePlanes::TrianglePlanes(const HeightGrid& heights, uint32_t landblock_id) {
+  for (uint32_t cell = 0; cell < 64; ++cell) {
+    rising_ |= uint64_t{split_rises(landblock_id, cell / 8, cell % 8)} << cell;
+  }
   for (int32_t cx = 0; cx < 8; ++cx) {
     for (int32_t cy = 0; cy < 8; cy += 4) {
       const std::array<CornerOf<Lanes>, 4> corners = four_cells_corners(heights, cx, cy);
@@ -192,10 +221,8 @@ TrianglePlanes::TrianglePlanes(const HeightGrid& heights, uint32_t landblock_id)
 
 float TrianglePlanes::height_at(const GridPoint& p) const {
   const TriangleCell c = triangle_cell(p);
-  const bool rising =
-      split_rises(landblock_id_, static_cast<uint32_t>(c.cx), static_cast<uint32_t>(c.cy));
-  const size_t kind = triangle_kind(c, rising, p.x, p.y);
-  const size_t cell = static_cast<size_t>(c.cx * 8 + c.cy);
+  const size_t cell = cell_index(c);
+  const size_t kind = triangle_kind(c, (rising_ >> cell & 1) != 0, p.x, p.y);
   return height_on({nx_[kind][cell], ny_[kind][cell], nz_[kind][cell], d_[kind][cell]}, p.x, p.y);
 }
 
