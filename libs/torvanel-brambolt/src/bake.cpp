@@ -1,5 +1,7 @@
 #include "torvanel/brambolt/bake.hpp"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -63,17 +65,21 @@ const std::vector<uint32_t>* scene_list(const dat::Region& region, uint16_t word
 
 // Bit i set when object i of `group` (at most 64 objects, at least one)
 // appears at a vertex whose frequency noise is `noise_frequency`: when its
-// frequency is above the noise. The first eight are tested without a
-// branch, as most scenes hold fewer: a loop of as many rounds as the scene
-// has objects would end at a different count at almost every vertex.
+// frequency, widened to double, is above the noise (never when NaN). The
+// first eight are tested two at a time and without a branch, as most scenes
+// hold fewer: a loop of as many rounds as the scene has objects would end
+// at a different count at almost every vertex.
 uint64_t appearing(std::span<const dat::ObjectDesc> group, double noise_frequency) {
   const size_t n = group.size();
+  auto frequency = [&](size_t i) { return group[std::min(i, n - 1)].frequency; };
+  const __m128d noise = _mm_set1_pd(noise_frequency);
   uint64_t bits = 0;
-#pragma GCC unroll 8
-  for (size_t i = 0; i < 8; ++i) {
-    const bool above = static_cast<double>(group[std::min(i, n - 1)].frequency) > noise_frequency;
-    bits |= static_cast<uint64_t>(above && i < n) << i;
+#pragma GCC unroll 4
+  for (size_t i = 0; i < 8; i += 2) {
+    const __m128d pair = _mm_cvtps_pd(_mm_setr_ps(frequency(i), frequency(i + 1), 0.0f, 0.0f));
+    bits |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmpgt_pd(pair, noise))) << i;
   }
+  if (n < 8) return bits & ((uint64_t{1} << n) - 1);
   for (size_t i = 8; i < n; ++i) {
     bits |= uint64_t{static_cast<double>(group[i].frequency) > noise_frequency} << i;
   }
@@ -293,9 +299,9 @@ void LandblockBake<Observer>::offer_group(const Candidate& at_vertex, const Vert
     p.obj_idx = k;
     p.heading_noise = vertex.object(k, kSaltHeading);
     p.scale_noise = vertex.object(k, kSaltScale);
-    p.candidate = candidates_.size();
     open_ += inside & !road;
     if constexpr (Observer::kActive) {
+      p.candidate = candidates_.size();
       c.x = px;
       c.y = py;
       // On open ground, the later stages decide its fate.
