@@ -1,6 +1,6 @@
 #pragma once
 
-// Footprints held for the collision scan of the bake, eight to a block.
+// Footprints held for the collision scan of the bake, sixteen to a block.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,22 +21,25 @@ inline constexpr float kInf = std::numeric_limits<float>::infinity();
 // exact, and a NaN stays a NaN that compares false.
 class Obstacles {
  public:
-  static constexpr size_t kBlockBoxes = 8;
+  static constexpr size_t kBlockBoxes = 16;
 
-  struct alignas(32) Block {
+  // How many lanes the scan compares at once.
+  enum class Lanes { kFour = 4, kEight = 8, kSixteen = 16 };
+
+  struct alignas(64) Block {
     // Zeros in the lanes past the last box.
     float min_x[kBlockBoxes]{}, min_y[kBlockBoxes]{};
     float neg_max_x[kBlockBoxes]{}, neg_max_y[kBlockBoxes]{};
   };
 
-  // Whether this processor compares eight lanes at once.
-  static bool eight_lanes_available();
+  // Whether this processor has `lanes` lanes (four on every x86-64
+  // processor; eight with AVX, sixteen with AVX-512), and the most it has.
+  static bool available(Lanes lanes);
+  static Lanes widest_available();
 
   // Room for `capacity` boxes before the first reallocation. The scan
-  // compares eight lanes at once when `eight_lanes`, else four at a time;
-  // either finds the same footprint.
-  explicit Obstacles(size_t capacity, bool eight_lanes = eight_lanes_available())
-      : eight_lanes_(eight_lanes) {
+  // compares `lanes` lanes at once; every width finds the same footprint.
+  explicit Obstacles(size_t capacity, Lanes lanes = widest_available()) : lanes_(lanes) {
     blocks_.reserve(capacity / kBlockBoxes + 1);
   }
 
@@ -62,7 +65,7 @@ class Obstacles {
  private:
   std::vector<Block> blocks_;
   size_t count_ = 0;
-  bool eight_lanes_;
+  Lanes lanes_;
 };
 
 }  // namespace torvanel::brambolt

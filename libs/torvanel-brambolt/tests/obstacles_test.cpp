@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace torvanel::brambolt {
@@ -25,18 +26,18 @@ size_t first_overlap_by_scan(const std::vector<Footprint>& boxes, const Footprin
   return boxes.size();
 }
 
-Obstacles holding(const std::vector<Footprint>& boxes, bool eight_lanes) {
-  Obstacles obstacles(boxes.size(), eight_lanes);
+Obstacles holding(const std::vector<Footprint>& boxes, Obstacles::Lanes lanes) {
+  Obstacles obstacles(boxes.size(), lanes);
   for (const Footprint& b : boxes) obstacles.add(b);
   return obstacles;
 }
 
 // Each test runs with the scan of four lanes at a time and, where the
-// processor has them, with the scan of eight at once.
-class ObstaclesTest : public testing::TestWithParam<bool> {
+// processor has them, with the scans of eight and of sixteen at once.
+class ObstaclesTest : public testing::TestWithParam<Obstacles::Lanes> {
  protected:
   void SetUp() override {
-    if (GetParam() && !Obstacles::eight_lanes_available()) GTEST_SKIP() << "no eight lanes here";
+    if (!Obstacles::available(GetParam())) GTEST_SKIP() << "not this many lanes here";
   }
 };
 
@@ -123,9 +124,11 @@ TEST_P(ObstaclesTest, AgreesWithAScanOnRandomBoxes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lanes, ObstaclesTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Eight" : "Four";
+INSTANTIATE_TEST_SUITE_P(Lanes, ObstaclesTest,
+                         testing::Values(Obstacles::Lanes::kFour, Obstacles::Lanes::kEight,
+                                         Obstacles::Lanes::kSixteen),
+                         [](const testing::TestParamInfo<Obstacles::Lanes>& info) {
+                           return std::to_string(static_cast<int>(info.param));
                          });
 
 }  // namespace
