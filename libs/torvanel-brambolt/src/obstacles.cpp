@@ -78,17 +78,17 @@ size_t scan_four_wide(const Obstacles::Block* blocks, size_t count, const Query&
 
 }  // namespace
 
-Obstacles::Lanes Obstacles::widest_available() {
-  static const Lanes widest = [] {
+Obstacles::Width Obstacles::widest_available() {
+  static const Width widest = [] {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx") == 0) return Lanes::kFour;
-    return __builtin_cpu_supports("avx512f") != 0 ? Lanes::kSixteen : Lanes::kEight;
+    if (__builtin_cpu_supports("avx") == 0) return Width::kFour;
+    return __builtin_cpu_supports("avx512f") != 0 ? Width::kSixteen : Width::kEight;
   }();
   return widest;
 }
 
-bool Obstacles::available(Lanes lanes) {
-  return static_cast<int>(lanes) <= static_cast<int>(widest_available());
+bool Obstacles::available(Width width) {
+  return static_cast<int>(width) <= static_cast<int>(widest_available());
 }
 
 size_t Obstacles::first_overlap(const Footprint& box) const {
@@ -97,10 +97,10 @@ size_t Obstacles::first_overlap(const Footprint& box) const {
   // same zero box: a hit in them is first at an index from size() on,
   // which reads as no overlap.
   size_t first = 0;
-  switch (lanes_) {
-    case Lanes::kFour: first = scan_four_wide(blocks_.data(), blocks_.size(), q); break;
-    case Lanes::kEight: first = scan_eight_wide(blocks_.data(), blocks_.size(), q); break;
-    case Lanes::kSixteen: first = scan_sixteen_wide(blocks_.data(), blocks_.size(), q); break;
+  switch (width_) {
+    case Width::kFour: first = scan_four_wide(blocks_.data(), blocks_.size(), q); break;
+    case Width::kEight: first = scan_eight_wide(blocks_.data(), blocks_.size(), q); break;
+    case Width::kSixteen: first = scan_sixteen_wide(blocks_.data(), blocks_.size(), q); break;
   }
   return std::min(first, count_);
 }

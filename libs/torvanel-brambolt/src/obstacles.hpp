@@ -24,7 +24,7 @@ class Obstacles {
   static constexpr size_t kBlockBoxes = 16;
 
   // How many lanes the scan compares at once.
-  enum class Lanes { kFour = 4, kEight = 8, kSixteen = 16 };
+  enum class Width { kFour = 4, kEight = 8, kSixteen = 16 };
 
   struct alignas(64) Block {
     // Zeros in the lanes past the last box.
@@ -32,14 +32,15 @@ class Obstacles {
     float neg_max_x[kBlockBoxes]{}, neg_max_y[kBlockBoxes]{};
   };
 
-  // Whether this processor has `lanes` lanes (four on every x86-64
-  // processor; eight with AVX, sixteen with AVX-512), and the most it has.
-  static bool available(Lanes lanes);
-  static Lanes widest_available();
+  // Whether this processor compares `width` lanes at once (four on every
+  // x86-64 processor; eight with AVX, sixteen with AVX-512), and the widest
+  // it has.
+  static bool available(Width width);
+  static Width widest_available();
 
   // Room for `capacity` boxes before the first reallocation. The scan
-  // compares `lanes` lanes at once; every width finds the same footprint.
-  explicit Obstacles(size_t capacity, Lanes lanes = widest_available()) : lanes_(lanes) {
+  // compares `width` lanes at once; every width finds the same footprint.
+  explicit Obstacles(size_t capacity, Width width = widest_available()) : width_(width) {
     blocks_.reserve(capacity / kBlockBoxes + 1);
   }
 
@@ -65,7 +66,7 @@ class Obstacles {
  private:
   std::vector<Block> blocks_;
   size_t count_ = 0;
-  Lanes lanes_;
+  Width width_;
 };
 
 }  // namespace torvanel::brambolt

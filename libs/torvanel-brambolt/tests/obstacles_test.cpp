@@ -26,15 +26,15 @@ size_t first_overlap_by_scan(const std::vector<Footprint>& boxes, const Footprin
   return boxes.size();
 }
 
-Obstacles holding(const std::vector<Footprint>& boxes, Obstacles::Lanes lanes) {
-  Obstacles obstacles(boxes.size(), lanes);
+Obstacles holding(const std::vector<Footprint>& boxes, Obstacles::Width width) {
+  Obstacles obstacles(boxes.size(), width);
   for (const Footprint& b : boxes) obstacles.add(b);
   return obstacles;
 }
 
 // Each test runs with the scan of four lanes at a time and, where the
 // processor has them, with the scans of eight and of sixteen at once.
-class ObstaclesTest : public testing::TestWithParam<Obstacles::Lanes> {
+class ObstaclesTest : public testing::TestWithParam<Obstacles::Width> {
  protected:
   void SetUp() override {
     if (!Obstacles::available(GetParam())) GTEST_SKIP() << "not this many lanes here";
@@ -124,10 +124,10 @@ TEST_P(ObstaclesTest, AgreesWithAScanOnRandomBoxes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lanes, ObstaclesTest,
-                         testing::Values(Obstacles::Lanes::kFour, Obstacles::Lanes::kEight,
-                                         Obstacles::Lanes::kSixteen),
-                         [](const testing::TestParamInfo<Obstacles::Lanes>& info) {
+INSTANTIATE_TEST_SUITE_P(Widths, ObstaclesTest,
+                         testing::Values(Obstacles::Width::kFour, Obstacles::Width::kEight,
+                                         Obstacles::Width::kSixteen),
+                         [](const testing::TestParamInfo<Obstacles::Width>& info) {
                            return std::to_string(static_cast<int>(info.param));
                          });
 
