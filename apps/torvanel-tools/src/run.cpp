@@ -43,11 +43,12 @@ constexpr uint64_t kProgressEvery = 25;
 // more memory.
 constexpr uint64_t kMaxWorkers = 64;
 
-// Finished landblocks that may wait for the writer, per worker. Enough
-// that a slow landblock at the head of the list does not stall the other
-// workers while the writer waits for it; at about 20 KiB a landblock, even
-// kMaxWorkers workers hold a few tens of MiB.
+// Finished landblocks that may wait for the writer, per worker, and in
+// all. Enough that a slow landblock at the head of the list does not stall
+// the other workers while the writer waits for it; at about 20 KiB a
+// landblock, the window holds a few MiB however many workers there are.
 constexpr size_t kWindowPerWorker = 32;
+constexpr size_t kMaxWindow = 256;
 
 // Creates `out` and its missing parents with mode 0777 less the umask; an
 // existing directory is fine.
@@ -125,6 +126,13 @@ PreparedLandblock prepare(const BakeInputs& inputs, WorkerCaches& caches, uint16
                                                 buildings.size()};
   }
   return prepared;
+}
+
+// A landblock's text is formatted into room for its longest possible
+// lines, about twice what it takes. One that waits for the writer keeps
+// only its own, so that the window bounds the memory it holds.
+void trim_for_waiting(PreparedLandblock& prepared) {
+  if (prepared.outcome && *prepared.outcome) (*prepared.outcome)->file.jsonl.shrink_to_fit();
 }
 
 // Logs what the worker found, writes the landblock's two files and records
@@ -225,7 +233,9 @@ std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
   ProgressBar bar(status_line, config.landblocks.size());
 
   auto produce = [&](size_t worker, size_t i) {
-    return prepare(bake_inputs, caches[worker], config.landblocks[i]);
+    PreparedLandblock prepared = prepare(bake_inputs, caches[worker], config.landblocks[i]);
+    if (workers > 1) trim_for_waiting(prepared);
+    return prepared;
   };
   auto consume = [&](size_t i, PreparedLandblock prepared) {
     if (interrupt_signal() != 0) return false;
@@ -248,7 +258,8 @@ std::expected<void, RunError> run(const Cli& cli, StatusLine* status_line) {
     bar.update(processed);
     return true;
   };
-  run_ordered(config.landblocks.size(), workers, kWindowPerWorker * workers, produce, consume);
+  run_ordered(config.landblocks.size(), workers, std::min(kWindowPerWorker * workers, kMaxWindow),
+              produce, consume);
   bar.finish();
   if (failure) return std::unexpected(std::move(*failure));
   if (const int signal = interrupt_signal()) {
